@@ -1,0 +1,65 @@
+// The text console: output at the cursor with one kind of emphasis, line
+// input with a small editor, and the break test.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/keys.h"
+#include "host/terminal.h"
+
+namespace upgrade::console {
+
+class Console {
+ public:
+  static constexpr std::size_t LINE_LIMIT = 126;  // characters in a typed line
+
+  // Starts from the terminal's normal rendition, at the cursor as it stands.
+  explicit Console(host::Terminal& terminal);
+  // Leaves the terminal in its normal rendition.
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  void write_text(std::string_view text);
+  void write_char(std::uint8_t byte);
+  void write_number(std::uint16_t value);
+  void end_line();  // CR, then LF
+  void bright_on();
+  void bright_off();
+
+  // Reads a line with echo until Enter: 0 to 126 bytes of code page 437, each
+  // 0x20 or above, without the line end.
+  std::string read_line();
+
+  // Every operation above ends with this test: after a break, the console
+  // writes "^C" and a line end and ends the run with exit status 255
+  // (throws host::ProgramExit).
+  void check_break();
+
+ private:
+  // One byte through the output rules, appended to `out` as terminal bytes.
+  void put(std::uint8_t byte, std::string& out);
+  void emit(std::string_view bytes);
+  void output(std::string_view text);  // put each byte, emit, then the break test
+
+  void echo_erase();
+  void echo_take_over();
+  std::string finish_line();  // echoes the line end and returns the line
+
+  host::Terminal& terminal_;
+  const bool interactive_;
+  bool bright_ = false;
+  int column_ = 0;  // the cursor's column, counted from 0
+  int width_;
+  // The typed line, kept over the whole run: Ctrl-D and Ctrl-F take over
+  // what the previous line left in it.
+  std::array<std::uint8_t, LINE_LIMIT + 2> line_buffer_{};
+  std::size_t held_ = 0;  // bytes of line_buffer_ that Ctrl-D and Ctrl-F can take over
+  std::size_t length_ = 0;
+};
+
+}  // namespace upgrade::console

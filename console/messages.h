@@ -1,0 +1,41 @@
+// The message catalogue: every text that depends on the language.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace upgrade::console {
+
+enum MessageId : std::size_t {
+  MSG_TITLE,
+  MSG_NOTICE,
+  MSG_PROMPT,
+  MSG_NOT_FOUND,
+  MSG_DBF_REFUSED_1,
+  MSG_DBF_REFUSED_2,
+  MSG_DBF_REFUSED_3,
+  MSG_CANNOT_CREATE,
+  MSG_HEADER_INCOMPLETE,
+  MSG_LAST_UPDATE,
+  MSG_RECORD_COUNT,
+  MSG_RECORD_LENGTH,
+  MSG_BYTES,
+  MSG_FIELDS_TITLE,
+  MSG_FIELD_HEADING,
+  MSG_HEADER_SIZE,
+  MSG_JOIN,
+  MSG_CONVERTED,
+  MESSAGE_COUNT
+};
+
+// One language's texts, in code page 437, indexed by MessageId.
+using MessageTable = std::array<std::string_view, MESSAGE_COUNT>;
+
+extern const MessageTable GERMAN_MESSAGES;
+extern const MessageTable ENGLISH_MESSAGES;
+
+// The text of a message in the language this program was built with.
+std::string_view message_text(MessageId id);
+
+}  // namespace upgrade::console

@@ -1,0 +1,26 @@
+#include "driver/file_names.h"
+
+namespace upgrade::driver {
+
+std::vector<std::string> split_arguments(std::string_view command_line) {
+  std::vector<std::string> arguments;
+  std::size_t i = 0;
+  while (i < command_line.size()) {
+    while (i < command_line.size() && static_cast<unsigned char>(command_line[i]) <= 0x20) ++i;
+    const std::size_t start = i;
+    while (i < command_line.size() && static_cast<unsigned char>(command_line[i]) > 0x20) ++i;
+    if (i > start) arguments.emplace_back(command_line.substr(start, i - start));
+  }
+  return arguments;
+}
+
+std::string derive_output_name(std::string_view input_name) {
+  if (input_name.empty()) return "DBF";
+  const std::size_t separator = input_name.find_last_of("/\\");
+  const std::size_t component = separator == std::string_view::npos ? 0 : separator + 1;
+  const std::size_t dot = input_name.find('.', component);
+  if (dot == std::string_view::npos) return std::string(input_name) + ".DBF";
+  return std::string(input_name.substr(0, dot + 1)) + "DBF";
+}
+
+}  // namespace upgrade::driver

@@ -1,0 +1,77 @@
+#include "engine/block_streams.h"
+
+#include <cerrno>
+
+namespace upgrade::engine {
+
+void BlockReader::fill() {
+  const host::IoResult result = file_system_.read(file_, block_.data(), BLOCK_SIZE);
+  if (result.error != 0) throw host::RunTimeError{result.error, host::ErrorSite::READ_INPUT};
+  valid_count_ = static_cast<std::uint16_t>(result.count);
+  position_ = 0;
+}
+
+void BlockReader::start() {
+  fill();
+  end_flag_ = false;
+}
+
+std::uint8_t BlockReader::read_byte() {
+  if (position_ >= valid_count_) {
+    end_flag_ = true;
+    return 0;
+  }
+  const std::uint8_t byte = block_[static_cast<std::size_t>(position_)];
+  ++position_;
+  if (position_ == valid_count_) {
+    if (valid_count_ != BLOCK_SIZE) {
+      end_flag_ = true;
+    } else {
+      fill();
+      if (valid_count_ == 0) end_flag_ = true;
+    }
+  }
+  return byte;
+}
+
+void BlockReader::jump_to(std::uint16_t offset) {
+  position_ = static_cast<std::int16_t>(offset);
+  if (position_ >= valid_count_ && valid_count_ != BLOCK_SIZE) end_flag_ = true;
+}
+
+void BlockReader::close() {
+  if (const int error = file_system_.close(file_); error != 0) {
+    throw host::RunTimeError{error, host::ErrorSite::CLOSE_INPUT};
+  }
+}
+
+void BlockWriter::write_block(std::size_t count, host::ErrorSite site) {
+  std::size_t done = 0;
+  while (done < count) {
+    const host::IoResult result = file_system_.write(file_, block_.data() + done, count - done);
+    if (result.error != 0) throw host::RunTimeError{result.error, site};
+    if (result.count == 0) throw host::RunTimeError{ENOSPC, site};
+    done += result.count;
+  }
+}
+
+void BlockWriter::write_byte(std::uint8_t byte) {
+  block_[static_cast<std::size_t>(position_)] = byte;
+  ++position_;
+  if (position_ == static_cast<std::int16_t>(BLOCK_SIZE)) {
+    write_block(BLOCK_SIZE, host::ErrorSite::WRITE_OUTPUT);
+    position_ = 0;
+  }
+}
+
+void BlockWriter::finish() {
+  if (position_ > 0) write_block(static_cast<std::size_t>(position_), host::ErrorSite::FINISH_OUTPUT);
+}
+
+void BlockWriter::close() {
+  if (const int error = file_system_.close(file_); error != 0) {
+    throw host::RunTimeError{error, host::ErrorSite::CLOSE_OUTPUT};
+  }
+}
+
+}  // namespace upgrade::engine

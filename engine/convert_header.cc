@@ -1,0 +1,58 @@
+#include "engine/conversion.h"
+
+#include "console/messages.h"
+
+namespace upgrade::engine {
+
+using namespace console;
+
+void Conversion::convert_header() {
+  // The reader was started by start_input, before the output was created.
+  writer.start();
+
+  reader.read_byte();  // the version byte, never looked at
+  const std::uint8_t count_low = reader.read_byte();
+  const std::uint8_t count_high = reader.read_byte();
+  // dBase II stores the date as month, day, year since 1900.
+  const std::uint8_t month = reader.read_byte();
+  const std::uint8_t day = reader.read_byte();
+  const std::uint8_t year = reader.read_byte();
+  const std::uint8_t length_low = reader.read_byte();
+  const std::uint8_t length_high = reader.read_byte();
+  state.record_count = static_cast<std::uint16_t>(count_low | count_high << 8);
+  state.record_length = static_cast<std::uint16_t>(length_low | length_high << 8);
+
+  for (std::uint8_t byte : {std::uint8_t{0x03}, year, month, day, count_low, count_high,
+                            std::uint8_t{0}, std::uint8_t{0}}) {
+    writer.write_byte(byte);
+  }
+  writer.skip(2);  // the header size, known once the fields are counted
+  writer.write_byte(length_low);
+  writer.write_byte(length_high);
+  for (int i = 12; i < 32; ++i) writer.write_byte(0x00);
+
+  console_.write_text(message_text(MSG_LAST_UPDATE));
+  console_.bright_on();
+  console_.write_number(day);
+  console_.write_char('.');
+  console_.write_number(month);
+  console_.write_text(".19");
+  console_.write_number(year);
+  console_.end_line();
+  console_.bright_off();
+
+  console_.write_text(message_text(MSG_RECORD_COUNT));
+  console_.bright_on();
+  console_.write_number(state.record_count);
+  console_.end_line();
+  console_.bright_off();
+
+  console_.write_text(message_text(MSG_RECORD_LENGTH));
+  console_.bright_on();
+  console_.write_number(state.record_length);
+  console_.write_text(message_text(MSG_BYTES));
+  console_.end_line();
+  console_.bright_off();
+}
+
+}  // namespace upgrade::engine

@@ -1,0 +1,39 @@
+// Code page 437, the character set of the converted files and of the dialogue.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace upgrade::host {
+
+// The Unicode character shown for a code page 437 byte. 0x00 shows as a space.
+char32_t cp437_to_unicode(std::uint8_t byte);
+
+// The code page 437 byte of a Unicode character, if the code page has one.
+std::optional<std::uint8_t> unicode_to_cp437(char32_t c);
+
+// Appends the UTF-8 form of one character.
+void append_utf8(std::string& out, char32_t c);
+
+// Code page 437 bytes to UTF-8, byte by byte.
+std::string cp437_to_utf8(std::string_view text);
+
+// UTF-8 to code page 437; nothing when the text is not valid UTF-8 or holds a
+// character that code page 437 lacks.
+std::optional<std::string> utf8_to_cp437(std::string_view text);
+
+// Decodes one UTF-8 sequence at the front of `text`: the character and its
+// length in bytes, or nothing when the sequence is invalid or incomplete.
+struct Utf8Char {
+  char32_t value;
+  std::size_t length;
+};
+std::optional<Utf8Char> decode_utf8(std::string_view text);
+
+// How many bytes a UTF-8 sequence has that starts with `lead`; 0 for a byte
+// that cannot start one.
+std::size_t utf8_sequence_length(std::uint8_t lead);
+
+}  // namespace upgrade::host

@@ -1,0 +1,50 @@
+// The file system as the conversion sees it. Abstract so that tests can put an
+// in-memory or failing one in its place.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace upgrade::host {
+
+using FileHandle = int;
+
+// What one read or write call did: the bytes moved, or the error number
+// (errno) the operating system gave; `error` is 0 on success.
+struct IoResult {
+  std::size_t count = 0;
+  int error = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens an existing file for reading. `name` is in code page 437 as the
+  // program holds it; the empty name is the process's standard input.
+  // Nothing when the file cannot be opened, for whatever reason.
+  virtual std::optional<FileHandle> open_input(std::string_view name) = 0;
+
+  // Creates `name`, or empties an existing file of that name. Nothing when
+  // that is refused, also for an existing file that nobody may write.
+  virtual std::optional<FileHandle> create_output(std::string_view name) = 0;
+
+  // Whether `name` names the very file that is open as `input` (the same
+  // name, a link to it, or another spelling of it).
+  virtual bool names_open_file(std::string_view name, FileHandle input) = 0;
+
+  // Reads up to `count` bytes; fewer only when the input ends within them
+  // (0 when it has ended already).
+  virtual IoResult read(FileHandle file, std::uint8_t* buffer, std::size_t count) = 0;
+
+  // One write call; it may store fewer bytes than asked (a full disk).
+  virtual IoResult write(FileHandle file, const std::uint8_t* buffer, std::size_t count) = 0;
+
+  // Closes the file; 0 or the error number. Closing the standard input
+  // leaves the process's standard input open.
+  virtual int close(FileHandle file) = 0;
+};
+
+}  // namespace upgrade::host

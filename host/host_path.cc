@@ -1,0 +1,67 @@
+#include "host/host_path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "host/cp437.h"
+
+namespace upgrade::host {
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+// ASCII letters fold to capitals; the program upper-cases names the same way.
+std::string fold(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+  }
+  return out;
+}
+
+std::optional<std::string> find_folded(const std::string& directory, const std::string& component) {
+  DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (dir == nullptr) return std::nullopt;
+  const std::string wanted = fold(component);
+  std::vector<std::string> matches;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (fold(entry->d_name) == wanted) matches.emplace_back(entry->d_name);
+  }
+  ::closedir(dir);
+  if (matches.empty()) return std::nullopt;
+  return *std::min_element(matches.begin(), matches.end());
+}
+
+}  // namespace
+
+std::optional<std::string> to_host_path(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  std::string path;  // what has been resolved so far, without a trailing '/'
+  std::size_t start = 0;
+  bool first = true;
+  while (start <= name.size()) {
+    std::size_t end = name.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = name.size();
+    const std::string component = cp437_to_utf8(name.substr(start, end - start));
+    const std::string directory = first ? "." : (path.empty() ? "/" : path);
+    if (!first) path += '/';
+    if (component.empty() || component == "." || component == "..") {
+      path += component;
+    } else {
+      const bool as_written = exists(path + component);
+      const auto match = as_written ? std::nullopt : find_folded(directory, component);
+      path += match ? *match : component;
+    }
+    first = false;
+    start = end + 1;
+  }
+  return path;
+}
+
+}  // namespace upgrade::host

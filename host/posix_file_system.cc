@@ -1,0 +1,90 @@
+#include "host/posix_file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "host/host_path.h"
+
+namespace upgrade::host {
+
+std::optional<FileHandle> PosixFileSystem::open_input(std::string_view name) {
+  if (name.empty()) return STDIN_FILENO;
+  const auto path = to_host_path(name);
+  if (!path) return std::nullopt;
+  int fd;
+  do {
+    fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return std::nullopt;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  return fd;
+}
+
+std::optional<FileHandle> PosixFileSystem::create_output(std::string_view name) {
+  const auto path = to_host_path(name);
+  if (!path) return std::nullopt;
+  // A file that nobody may write counts as read-only, also for root, who could
+  // write it anyway: the user marked it so.
+  struct stat info;
+  if (::stat(path->c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+      (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+    return std::nullopt;
+  }
+  int fd;
+  do {
+    fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return std::nullopt;
+  return fd;
+}
+
+bool PosixFileSystem::names_open_file(std::string_view name, FileHandle input) {
+  const auto path = to_host_path(name);
+  if (!path) return false;
+  struct stat named, open;
+  if (::stat(path->c_str(), &named) != 0 || ::fstat(input, &open) != 0) return false;
+  return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+IoResult PosixFileSystem::read(FileHandle file, std::uint8_t* buffer, std::size_t count) {
+  // A pipe or a terminal delivers a stream in pieces; they are joined so that
+  // only the end of the input gives fewer bytes than asked. For a regular
+  // file a short read is the end already.
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::read(file, buffer + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return {done, errno};
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+    struct stat info;
+    if (done < count && ::fstat(file, &info) == 0 && S_ISREG(info.st_mode)) break;
+  }
+  return {done, 0};
+}
+
+IoResult PosixFileSystem::write(FileHandle file, const std::uint8_t* buffer, std::size_t count) {
+  for (;;) {
+    const ssize_t n = ::write(file, buffer, count);
+    if (n >= 0) return {static_cast<std::size_t>(n), 0};
+    if (errno != EINTR) return {0, errno};
+  }
+}
+
+int PosixFileSystem::close(FileHandle file) {
+  if (file == STDIN_FILENO) return 0;
+  // Linux releases the descriptor even when close is interrupted.
+  return ::close(file) == 0 || errno == EINTR ? 0 : errno;
+}
+
+}  // namespace upgrade::host

@@ -1,0 +1,146 @@
+#include "host/tty_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+#include "host/break_flag.h"
+
+namespace upgrade::host {
+namespace {
+
+constexpr char RENDITION_NORMAL[] = "\x1b[22m";
+
+// What the signal handlers and the exit hook need to put the terminal back.
+// Written once, when the terminal is opened.
+struct SavedTerminal {
+  int fd = -1;
+  termios settings{};
+};
+SavedTerminal saved;
+
+void restore_terminal() {
+  if (saved.fd < 0) return;
+  ::tcsetattr(saved.fd, TCSANOW, &saved.settings);
+}
+
+void write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;  // console output does not fail; nothing to do about it
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+int poll_read_byte(int fd, int timeout_ms) {
+  pollfd request{fd, POLLIN, 0};
+  const int ready = ::poll(&request, 1, timeout_ms);
+  if (ready < 0) return errno == EINTR ? Terminal::INTERRUPTED : Terminal::END_OF_INPUT;
+  if (ready == 0) return Terminal::TIMED_OUT;
+  unsigned char byte;
+  const ssize_t n = ::read(fd, &byte, 1);
+  if (n == 1) return byte;
+  if (n < 0 && errno == EINTR) return Terminal::INTERRUPTED;
+  return Terminal::END_OF_INPUT;
+}
+
+class TtyTerminal : public Terminal {
+ public:
+  explicit TtyTerminal(int fd) : fd_(fd) {
+    saved.fd = fd;
+    ::tcgetattr(fd, &saved.settings);
+    std::atexit(restore_terminal);
+  }
+  ~TtyTerminal() override {
+    restore_terminal();
+    saved.fd = -1;
+    ::close(fd_);
+  }
+
+  bool is_interactive() const override { return true; }
+
+  int width() override {
+    winsize size{};
+    if (::ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 80;
+  }
+
+  void write(std::string_view bytes) override { write_all(fd_, bytes.data(), bytes.size()); }
+
+  void begin_line_input() override {
+    termios raw = saved.settings;
+    raw.c_lflag &= ~(ICANON | ECHO);  // key by key; the console echoes itself
+    raw.c_iflag &= ~IXON;             // Ctrl-S is an editing key, not flow control
+    raw.c_iflag &= ~ICRNL;            // Enter arrives as CR, Ctrl-J as LF
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // Ctrl-Z is ignored, not a suspend
+    raw.c_cc[VQUIT] = _POSIX_VDISABLE;  // Ctrl-\ is ignored, not a quit
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    // ISIG stays on: the interrupt character is the break key.
+    ::tcsetattr(fd_, TCSANOW, &raw);
+  }
+
+  void end_line_input() override { restore_terminal(); }
+
+  int read_byte(int timeout_ms) override { return poll_read_byte(fd_, timeout_ms); }
+
+  void discard_input() override { ::tcflush(fd_, TCIFLUSH); }
+
+ private:
+  int fd_;
+};
+
+class StreamTerminal : public Terminal {
+ public:
+  bool is_interactive() const override { return false; }
+  int width() override { return 80; }
+  void write(std::string_view bytes) override { write_all(STDERR_FILENO, bytes.data(), bytes.size()); }
+  void begin_line_input() override {}
+  void end_line_input() override {}
+  int read_byte(int timeout_ms) override { return poll_read_byte(STDIN_FILENO, timeout_ms); }
+  void discard_input() override {}
+};
+
+void on_break(int) { raise_break(); }
+
+void on_fatal_signal(int signal_number) {
+  restore_terminal();
+  if (saved.fd >= 0) write_all(saved.fd, RENDITION_NORMAL, sizeof RENDITION_NORMAL - 1);
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+}  // namespace
+
+std::unique_ptr<Terminal> open_terminal() {
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0) {
+    if (::isatty(fd)) return std::make_unique<TtyTerminal>(fd);
+    ::close(fd);
+  }
+  return std::make_unique<StreamTerminal>();
+}
+
+void install_signal_handlers() {
+  struct sigaction action{};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = on_break;
+  action.sa_flags = 0;  // no SA_RESTART: a waiting key read returns at once
+  ::sigaction(SIGINT, &action, nullptr);
+
+  action.sa_handler = on_fatal_signal;
+  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) ::sigaction(signal_number, &action, nullptr);
+
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+}
+
+}  // namespace upgrade::host

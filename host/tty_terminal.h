@@ -1,0 +1,20 @@
+// The terminals of this host: the controlling terminal, or, without one,
+// standard error for the dialogue and standard input for the name.
+#pragma once
+
+#include <memory>
+
+#include "host/terminal.h"
+
+namespace upgrade::host {
+
+// The controlling terminal (/dev/tty) when the process has one, else the
+// plain standard streams.
+std::unique_ptr<Terminal> open_terminal();
+
+// Installs the signal handlers: SIGINT is the break key; SIGTERM, SIGHUP and
+// SIGQUIT restore the terminal and then end the process as the signal does;
+// SIGPIPE and SIGXFSZ are ignored so that a failed write reports its error.
+void install_signal_handlers();
+
+}  // namespace upgrade::host

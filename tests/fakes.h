@@ -1,0 +1,100 @@
+// Test doubles for the host layer: a terminal fed with key bytes that records
+// what was written, and an in-memory file system that can fail on demand.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/file_system.h"
+#include "host/process.h"
+#include "host/terminal.h"
+
+namespace upgrade::testing {
+
+class FakeTerminal : public host::Terminal {
+ public:
+  explicit FakeTerminal(bool interactive = true, int width = 80) : interactive_(interactive), width_(width) {}
+
+  // Bytes the keyboard will deliver, in order; TIMED_OUT, INTERRUPTED and
+  // END_OF_INPUT may be queued as well.
+  void type(std::string_view bytes);
+  void queue(int result) { keys_.push_back(result); }
+  // Called when the key queue is taken at this index (for a break at a
+  // chosen moment).
+  std::function<void()> on_read;
+
+  bool is_interactive() const override { return interactive_; }
+  int width() override { return width_; }
+  void write(std::string_view bytes) override { output += bytes; }
+  void begin_line_input() override { ++raw_entries; raw = true; }
+  void end_line_input() override { raw = false; }
+  int read_byte(int timeout_ms) override;
+  void discard_input() override { keys_.clear(); ++discards; }
+
+  std::string output;  // everything written, as the terminal got it
+  bool raw = false;
+  int raw_entries = 0;
+  int discards = 0;
+
+ private:
+  bool interactive_;
+  int width_;
+  std::deque<int> keys_;
+};
+
+// Files by name. Names are compared exactly (the host's case rules are
+// tested on a real directory).
+class MemoryFileSystem : public host::FileSystem {
+ public:
+  struct Fault {
+    enum Operation { READ, WRITE, CLOSE } operation;
+    int nth;    // fail the nth call of that operation, counted from 1
+    int error;  // errno
+  };
+
+  std::map<std::string, std::vector<std::uint8_t>> files;
+  std::map<std::string, bool> read_only;
+  std::vector<std::uint8_t> standard_input;
+  std::optional<Fault> fault;
+  std::size_t max_write = SIZE_MAX;  // longest write a call stores (short writes)
+  std::map<std::string, std::string> aliases;  // name -> the file it links to
+
+  int reads = 0, writes = 0, closes = 0;
+  std::vector<std::size_t> write_sizes;
+  std::vector<std::string> created;
+
+  std::optional<host::FileHandle> open_input(std::string_view name) override;
+  std::optional<host::FileHandle> create_output(std::string_view name) override;
+  bool names_open_file(std::string_view name, host::FileHandle input) override;
+  host::IoResult read(host::FileHandle file, std::uint8_t* buffer, std::size_t count) override;
+  host::IoResult write(host::FileHandle file, const std::uint8_t* buffer, std::size_t count) override;
+  int close(host::FileHandle file) override;
+
+ private:
+  std::string target(std::string_view name) const;
+  struct Open {
+    std::string name;
+    std::size_t offset = 0;
+    bool open = true;
+  };
+  std::vector<Open> handles_;
+  std::size_t stdin_offset_ = 0;
+};
+
+class CapturedOutput : public host::StandardOutput {
+ public:
+  void write(std::string_view text) override { text_ += text; }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+std::vector<std::uint8_t> bytes(std::string_view text);
+
+}  // namespace upgrade::testing

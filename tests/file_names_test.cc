@@ -1,0 +1,64 @@
+#include "driver/file_names.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/upper_case.h"
+
+namespace upgrade::driver {
+namespace {
+
+TEST(UpperCase, OnlyBytes60To7EChange) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  engine::upper_case(all);
+  for (int b = 0; b < 256; ++b) {
+    const int expected = b >= 0x60 && b <= 0x7E ? b - 0x20 : b;
+    EXPECT_EQ(static_cast<unsigned char>(all[b]), expected) << b;
+  }
+  std::string name = "a|b{}~`.db2\x84";
+  engine::upper_case(name);
+  EXPECT_EQ(name, "A\\B[]^@.DB2\x84");
+}
+
+TEST(SplitArguments, Table) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"", {}},
+      {"   \t ", {}},
+      {"prices.db2", {"prices.db2"}},
+      {"  a.db2   b.db2 c", {"a.db2", "b.db2", "c"}},
+      {"a\tb", {"a", "b"}},
+      {"\"my file.db2\"", {"\"my", "file.db2\""}},
+      {std::string("x\0y", 3), {"x", "y"}},
+      {"\x01name\x1F", {"name"}},
+      {"/sw:\xE4", {"/sw:\xE4"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(split_arguments(c.line), c.arguments) << c.line;
+}
+
+TEST(DeriveOutputName, Table) {
+  struct Case {
+    const char* input;
+    const char* output;
+  } cases[] = {
+      {"PRICES.DB2", "PRICES.DBF"},
+      {"PRICES", "PRICES.DBF"},
+      {"PRICES.", "PRICES.DBF"},
+      {"A.B.C", "A.DBF"},
+      {"PRICES.DBF", "PRICES.DBF"},
+      {"PRICES.DBF.OLD", "PRICES.DBF"},
+      {"PRICES.DBFX", "PRICES.DBF"},
+      {"..\\DATA\\PRICES.DB2", "..\\DATA\\PRICES.DBF"},
+      {"../DATA/PRICES.DB2", "../DATA/PRICES.DBF"},
+      {"OLD.DIR\\PRICES.DB2", "OLD.DIR\\PRICES.DBF"},
+      {"OLD.DIR/PRICES", "OLD.DIR/PRICES.DBF"},
+      {"DATA/", "DATA/.DBF"},
+      {"", "DBF"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(derive_output_name(c.input), c.output) << c.input;
+}
+
+}  // namespace
+}  // namespace upgrade::driver

@@ -1,0 +1,162 @@
+#include "driver/program.h"
+
+#include <gtest/gtest.h>
+
+#include "host/break_flag.h"
+#include "tests/dbase2_builder.h"
+#include "tests/fakes.h"
+
+namespace upgrade::driver {
+namespace {
+
+using testing::CapturedOutput;
+using testing::Dbase2Spec;
+using testing::FakeTerminal;
+using testing::MemoryFileSystem;
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string BANNER = "\r\nConvert CP/M dBase2 file to PC dBase III format   \r\nupgrade 1.0, 20.12.2026\r\n";
+const std::string PROMPT = "Filename of dBase II database  : ";
+const std::string NOT_FOUND = "   ....cannot find dBase II data file!!\r\n";
+const std::string BOLD = "\x1b[1m", NORMAL = "\x1b[22m";
+
+Bytes sample() {
+  Bytes input = testing::dbase2_header({.record_count = 1, .fields = {{"NAME", 'C', 3}}});
+  input.insert(input.end(), {' ', 'a', 'b', 'c', 'd', 0x1A});  // one step: flag and 4 bytes
+  return input;
+}
+
+struct Harness {
+  FakeTerminal terminal;
+  MemoryFileSystem fs;
+  CapturedOutput standard_output;
+  int run(const std::string& command_line) {
+    Program program(terminal, fs, standard_output, command_line);
+    return program.run_program();
+  }
+  // The screen after the banner.
+  std::string dialogue() const {
+    EXPECT_EQ(terminal.output.substr(0, BANNER.size()), BANNER);
+    return terminal.output.substr(std::min(BANNER.size(), terminal.output.size()));
+  }
+};
+
+TEST(Program, ConvertsAndNamesBothFiles) {
+  Harness h;
+  h.fs.files["PRICES.DB2"] = sample();
+  EXPECT_EQ(h.run("prices.db2 ignored"), 0);
+  const std::string screen = h.dialogue();
+  const std::string closing = "Bytes\r\n" + NORMAL + "PRICES.DB2 => PRICES.DBF converted ! \r\n";
+  EXPECT_EQ(screen.substr(screen.size() - closing.size()), closing);
+  EXPECT_EQ(h.fs.files["PRICES.DBF"].size(), 65u + 5);
+  EXPECT_EQ(h.standard_output.text(), "");
+}
+
+TEST(Program, Refusals) {
+  struct Case {
+    const char* name;
+    std::string command_line;
+    std::function<void(MemoryFileSystem&)> setup;
+    std::string shown;
+  } cases[] = {
+      {"not found", "missing.db2", [](MemoryFileSystem&) {}, NOT_FOUND},
+      {"DBF extension", "prices.dbf",
+       [](MemoryFileSystem& fs) { fs.files["PRICES.DBF"] = sample(); },
+       "dBase II file extension may not be DBF               .\r\nPlease rename and try conversion again!\r\n"},
+      {"output is the input under another name", "LINK.DB2",
+       [](MemoryFileSystem& fs) {
+         fs.files["REAL.DB2"] = sample();
+         fs.aliases["LINK.DB2"] = "REAL.DB2";
+         fs.aliases["LINK.DBF"] = "REAL.DB2";
+       },
+       "dBase II file extension may not be DBF               .\r\nPlease rename and try conversion again!\r\n"},
+      {"cannot create", "A.DB2",
+       [](MemoryFileSystem& fs) {
+         fs.files["A.DB2"] = sample();
+         fs.files["A.DBF"] = {1, 2, 3};
+         fs.read_only["A.DBF"] = true;
+       },
+       "   ....cannot create PC file !    !\r\n"},
+      {"incomplete header", "A.DB2",
+       [](MemoryFileSystem& fs) {
+         fs.files["A.DB2"] = Bytes(520, 0x0D);
+         fs.files["A.DBF"] = {1, 2, 3};
+       },
+       "   ....incomplete dBase II file header!\r\n"},
+      {"invalid UTF-8", "\xC3(.DB2", [](MemoryFileSystem& fs) { fs.files["\xC3(.DB2"] = sample(); }, NOT_FOUND},
+      {"no code page 437 form", "\xE2\x82\xAC.DB2", [](MemoryFileSystem&) {}, NOT_FOUND},
+      {"longer than 255", std::string(256, 'A'),
+       [](MemoryFileSystem& fs) { fs.files[std::string(256, 'A')] = sample(); }, NOT_FOUND},
+  };
+  for (const auto& c : cases) {
+    Harness h;
+    c.setup(h.fs);
+    const auto before = h.fs.files;
+    EXPECT_EQ(h.run(c.command_line), 1) << c.name;
+    EXPECT_EQ(h.dialogue(), c.shown) << c.name;
+    EXPECT_EQ(h.fs.files, before) << c.name << ": files changed";
+    EXPECT_TRUE(h.fs.created.empty()) << c.name;
+  }
+}
+
+TEST(Program, PromptAsksAgainUntilAFileOpens) {
+  Harness h;
+  h.fs.files["FOUND.DB2"] = sample();
+  h.terminal.type("one\rtwo\rthree\rfound.db2\r");
+  EXPECT_EQ(h.run("  \t "), 0);
+  const std::string attempt = PROMPT + BOLD;
+  const std::string screen = h.dialogue();
+  const std::string attempts = attempt + "one\r\n" + NORMAL + NOT_FOUND + attempt + "two\r\n" + NORMAL +
+                               NOT_FOUND + attempt + "three\r\n" + NORMAL + NOT_FOUND + attempt + "found.db2\r\n";
+  EXPECT_EQ(screen.substr(0, attempts.size()), attempts);
+  EXPECT_NE(screen.find("FOUND.DB2 => FOUND.DBF converted ! "), std::string::npos);
+}
+
+TEST(Program, TypedDbfNameIsRefusedWithoutNewPrompt) {
+  Harness h;
+  h.fs.files["X.DBF"] = sample();
+  h.terminal.type("x.dbf\rx.db2\r");
+  EXPECT_EQ(h.run(""), 1);
+  EXPECT_EQ(h.dialogue().find(PROMPT, 1), std::string::npos);
+}
+
+TEST(Program, EmptyNameReadsTheStandardInputIntoDbf) {
+  Harness h;
+  h.fs.standard_input = sample();
+  h.terminal.type("\r");
+  EXPECT_EQ(h.run(""), 0);
+  EXPECT_EQ(h.fs.files["DBF"].size(), 70u);
+  EXPECT_NE(h.dialogue().find(" => DBF converted ! "), std::string::npos);
+}
+
+TEST(Program, RunTimeErrorIsReportedOnStandardOutput) {
+  Harness h;
+  h.fs.files["A.DB2"] = sample();
+  h.fs.fault = MemoryFileSystem::Fault{MemoryFileSystem::Fault::WRITE, 1, 5};
+  EXPECT_EQ(h.run("A.DB2"), 5);
+  EXPECT_EQ(h.standard_output.text(), "Runtime error 005 at 0002:0030.\r\n");
+  EXPECT_EQ(h.dialogue().find("converted"), std::string::npos);
+  EXPECT_TRUE(h.fs.files["A.DBF"].empty());
+}
+
+TEST(Program, BreakDuringTheCopyTakesEffectAtTheClosingLine) {
+  FakeTerminal terminal;
+  // Raise the break from inside the output's close, as a key pressed then.
+  class Breaking : public MemoryFileSystem {
+   public:
+    int close(host::FileHandle file) override {
+      host::raise_break();
+      return MemoryFileSystem::close(file);
+    }
+  } breaking;
+  breaking.files["A.DB2"] = sample();
+  CapturedOutput out;
+  Program program(terminal, breaking, out, "A.DB2");
+  EXPECT_EQ(program.run_program(), 255);
+  EXPECT_EQ(breaking.files["A.DBF"].size(), 70u);
+  const std::string& screen = terminal.output;
+  EXPECT_EQ(screen.substr(screen.size() - 9), "A.DB2^C\r\n");
+}
+
+}  // namespace
+}  // namespace upgrade::driver

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what the tests need, builds, and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+missing=""
+for p in $(grep -v '^#' tools/test-packages.txt); do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  if [ "$(id -u)" = 0 ]; then
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing
+  else
+    echo "The tests need these Debian packages. Install them with:" >&2
+    echo "  sudo apt-get install -y $missing" >&2
+    exit 1
+  fi
+fi
+
+jobs=$(nproc)
+
+echo "== build and test (Release)"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DUPGRADE_REQUIRE_TEST_LIBRARIES=ON >/dev/null
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== unit tests with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DUPGRADE_SANITIZE=ON -DUPGRADE_BENCHMARKS=OFF >/dev/null
+cmake --build build-sanitize -j "$jobs" --target unit_tests
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L unit
