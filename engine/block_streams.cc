@@ -23,15 +23,17 @@ std::uint8_t BlockReader::read_byte() {
   }
   const std::uint8_t byte = block_[static_cast<std::size_t>(position_)];
   ++position_;
-  if (position_ == valid_count_) {
-    if (valid_count_ != BLOCK_SIZE) {
-      end_flag_ = true;
-    } else {
-      fill();
-      if (valid_count_ == 0) end_flag_ = true;
-    }
-  }
+  if (position_ == valid_count_) block_done();
   return byte;
+}
+
+void BlockReader::block_done() {
+  if (valid_count_ != BLOCK_SIZE) {
+    end_flag_ = true;  // a short block is the input's last
+  } else {
+    fill();  // eagerly, so that the end flag rises with the last byte
+    if (valid_count_ == 0) end_flag_ = true;
+  }
 }
 
 void BlockReader::jump_to(std::uint16_t offset) {
@@ -58,10 +60,12 @@ void BlockWriter::write_block(std::size_t count, host::ErrorSite site) {
 void BlockWriter::write_byte(std::uint8_t byte) {
   block_[static_cast<std::size_t>(position_)] = byte;
   ++position_;
-  if (position_ == static_cast<std::int16_t>(BLOCK_SIZE)) {
-    write_block(BLOCK_SIZE, host::ErrorSite::WRITE_OUTPUT);
-    position_ = 0;
-  }
+  if (position_ == static_cast<std::int16_t>(BLOCK_SIZE)) block_full();
+}
+
+void BlockWriter::block_full() {
+  write_block(BLOCK_SIZE, host::ErrorSite::WRITE_OUTPUT);
+  position_ = 0;
 }
 
 void BlockWriter::finish() {

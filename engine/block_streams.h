@@ -34,9 +34,24 @@ class BlockReader {
   const std::uint8_t* data() const { return block_.data(); }
   std::uint16_t valid_count() const { return valid_count_; }
 
+  // For moving runs of bytes at once: the bytes not yet delivered from the
+  // block now held, and how many there are (0 past the valid bytes).
+  const std::uint8_t* next_bytes() const { return block_.data() + position_; }
+  std::size_t bytes_left() const {
+    return position_ < valid_count_ ? static_cast<std::size_t>(valid_count_ - position_) : 0;
+  }
+  // Counts `count` bytes (1 to bytes_left()) as delivered, with the refill
+  // and the end flag exactly as `count` calls of read_byte would have them.
+  void consume(std::size_t count) {
+    position_ = static_cast<std::int16_t>(position_ + static_cast<std::int16_t>(count));
+    if (position_ == valid_count_) block_done();
+  }
+
  private:
   // Reads the next block; only the input's last block can be short.
   void fill();
+  // The block's last valid byte has been delivered: read on, or end.
+  void block_done();
 
   host::FileSystem& file_system_;
   host::FileHandle file_ = -1;
@@ -59,6 +74,18 @@ class BlockWriter {
   void skip(std::uint16_t count) { position_ = static_cast<std::int16_t>(position_ + count); }
   std::int16_t position() const { return position_; }
   void set_position(std::int16_t position) { position_ = position; }
+
+  // For moving runs of bytes at once: where the next byte goes, and how many
+  // bytes fit before the block is full.
+  std::uint8_t* free_space() { return block_.data() + position_; }
+  std::size_t space_left() const { return BLOCK_SIZE - static_cast<std::size_t>(position_); }
+  // Counts `count` bytes (1 to space_left()) stored at free_space() as
+  // written; a block that fills goes to the file, as with write_byte.
+  void commit(std::size_t count) {
+    position_ = static_cast<std::int16_t>(position_ + static_cast<std::int16_t>(count));
+    if (position_ == static_cast<std::int16_t>(BLOCK_SIZE)) block_full();
+  }
+
   // Writes the pending bytes, if any.
   void finish();
   void close();
@@ -67,6 +94,8 @@ class BlockWriter {
   // Writes `count` bytes of the block; a write that stores fewer goes on with
   // the rest, and one that stores none is a failure (no space).
   void write_block(std::size_t count, host::ErrorSite site);
+  // The block is full: it goes to the file, and the next one starts empty.
+  void block_full();
 
   host::FileSystem& file_system_;
   host::FileHandle file_ = -1;

@@ -1,0 +1,276 @@
+// The record copy moves bytes in runs between the two blocks. On random
+// inputs it must give exactly what a byte-at-a-time copy gives: the same
+// output, the same block writes, and the same reads and writes in the same
+// order (which decides what a failing file call leaves behind).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "engine/conversion.h"
+#include "tests/fakes.h"
+
+namespace upgrade::engine {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint64_t BASE_SEED = 0x5EED1984;
+constexpr std::size_t BLOCK = BLOCK_SIZE;
+
+// One input and one output in memory, with every read and write logged in
+// order, and an optional failure of the nth call.
+class LoggingFileSystem : public host::FileSystem {
+ public:
+  struct Call {
+    char operation;  // 'R' or 'W'
+    std::size_t count;
+    bool operator==(const Call&) const = default;
+  };
+
+  explicit LoggingFileSystem(Bytes in) : input(std::move(in)) {}
+
+  std::optional<host::FileHandle> open_input(std::string_view) override { return INPUT; }
+  std::optional<host::FileHandle> create_output(std::string_view) override { return OUTPUT; }
+  bool names_open_file(std::string_view, host::FileHandle) override { return false; }
+
+  host::IoResult read(host::FileHandle file, std::uint8_t* buffer, std::size_t count) override {
+    EXPECT_EQ(file, INPUT);
+    if (++calls == fail_call) return {0, EIO};
+    const std::size_t n = std::min(count, input.size() - offset);
+    std::copy_n(input.begin() + static_cast<std::ptrdiff_t>(offset), n, buffer);
+    offset += n;
+    log.push_back({'R', n});
+    return {n, 0};
+  }
+
+  host::IoResult write(host::FileHandle file, const std::uint8_t* buffer, std::size_t count) override {
+    EXPECT_EQ(file, OUTPUT);
+    if (++calls == fail_call) return {0, ENOSPC};
+    const std::size_t n = std::min(count, max_write);
+    output.insert(output.end(), buffer, buffer + n);
+    log.push_back({'W', n});
+    return {n, 0};
+  }
+
+  int close(host::FileHandle) override { return 0; }
+
+  static constexpr host::FileHandle INPUT = 3, OUTPUT = 4;
+  Bytes input;
+  std::size_t offset = 0;
+  Bytes output;
+  std::vector<Call> log;
+  int calls = 0;
+  int fail_call = 0;  // 0: nothing fails
+  std::size_t max_write = SIZE_MAX;
+};
+
+struct Case {
+  Bytes input;
+  std::uint16_t record_length;
+  std::size_t header_size;  // output bytes pending before the copy
+};
+
+struct CopyRun {
+  Bytes output;
+  std::vector<LoggingFileSystem::Call> log;
+  std::optional<host::ErrorSite> failure;
+};
+
+// The header bytes the writer holds before the copy; their values do not matter.
+Bytes header_of(std::size_t size) {
+  Bytes header(size);
+  for (std::size_t i = 0; i < size; ++i) header[i] = static_cast<std::uint8_t>(0xA0 + i % 37);
+  return header;
+}
+
+// Sets the streams up as the header conversion leaves them, then copies,
+// either with the program's copy or with `byte_loop`.
+template <typename Copy>
+CopyRun run_copy(const Case& c, int fail_call, std::size_t max_write, Copy copy) {
+  LoggingFileSystem fs(c.input);
+  fs.max_write = max_write;
+  testing::FakeTerminal terminal;
+  console::Console console(terminal);
+  Conversion conversion(fs, console);
+  conversion.reader.attach(LoggingFileSystem::INPUT);
+  conversion.writer.attach(LoggingFileSystem::OUTPUT);
+  conversion.reader.start();
+  conversion.writer.start();
+  for (std::uint8_t byte : header_of(c.header_size)) conversion.writer.write_byte(byte);
+  conversion.reader.jump_to(DBASE2_HEADER_SIZE);
+  conversion.state.record_length = c.record_length;
+  fs.fail_call = fail_call;
+  CopyRun run;
+  try {
+    copy(conversion);
+  } catch (const host::RunTimeError& error) {
+    run.failure = error.site;
+  }
+  run.output = fs.output;
+  run.log = fs.log;
+  return run;
+}
+
+// Each byte moved on its own through read_byte and write_byte.
+void byte_loop(Conversion& c) {
+  while (!c.reader.at_end()) {
+    const std::uint8_t flag = c.reader.read_byte();
+    if (flag == END_OF_DATA) break;
+    c.writer.write_byte(flag);
+    for (std::uint32_t i = 0; i < c.state.record_length; ++i) {
+      if (!c.reader.at_end()) c.writer.write_byte(c.reader.read_byte());
+    }
+  }
+  c.writer.finish();
+  c.writer.close();
+  c.reader.close();
+}
+
+void program_copy(Conversion& c) { c.copy_records(); }
+
+// What the output must hold, from the rule alone: the header, then the input
+// from offset 521 on, in steps of record_length + 1, stopping before a step
+// whose first byte is the end mark, or at the input's end.
+Bytes expected_output(const Case& c) {
+  Bytes out = header_of(c.header_size);
+  const std::size_t step = std::size_t{c.record_length} + 1;
+  for (std::size_t at = DBASE2_HEADER_SIZE; at < c.input.size(); ++at) {
+    if ((at - DBASE2_HEADER_SIZE) % step == 0 && c.input[at] == END_OF_DATA) break;
+    out.push_back(c.input[at]);
+  }
+  return out;
+}
+
+// Full blocks as they fill, then one shorter write.
+std::vector<std::size_t> expected_write_sizes(std::size_t length) {
+  std::vector<std::size_t> sizes(length / BLOCK, BLOCK);
+  if (length % BLOCK != 0) sizes.push_back(length % BLOCK);
+  return sizes;
+}
+
+std::vector<std::size_t> write_sizes(const CopyRun& run) {
+  std::vector<std::size_t> sizes;
+  for (const auto& call : run.log) {
+    if (call.operation == 'W') sizes.push_back(call.count);
+  }
+  return sizes;
+}
+
+// Among them lengths whose steps put a flag byte on the first block's last
+// byte (the step divides 16383 - 521): 1, 10, 1132, 7930.
+const std::uint16_t RECORD_LENGTHS[] = {0,    1,     2,     3,     9,     10,    31,    255,   1023,  1024, 1132,
+                                        7930, 8191,  16382, 16383, 16384, 16385, 20000, 32767, 65535};
+
+// Input sizes: a few bytes past the header or none, exact block multiples,
+// one byte either side of a block boundary, and anything up to six blocks.
+std::size_t input_size(std::mt19937_64& random) {
+  const std::size_t blocks = 1 + random() % 6;
+  switch (random() % 5) {
+    case 0: return DBASE2_HEADER_SIZE + random() % 64;
+    case 1: return blocks * BLOCK;
+    case 2: return blocks * BLOCK + random() % 3 - 1;
+    default: return DBASE2_HEADER_SIZE + random() % (6 * BLOCK);
+  }
+}
+
+// Random input: bytes without the end mark, then end marks planted at step
+// starts (the copy stops there) and elsewhere (data, copied), or none.
+Case random_case(std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  Case c;
+  c.record_length = random() % 3 == 0 ? static_cast<std::uint16_t>(random()) : RECORD_LENGTHS[random() % std::size(RECORD_LENGTHS)];
+  // Header sizes as the conversion makes them (32 * fields + 33), and ones
+  // that put the writer's boundaries on the reader's.
+  const std::size_t fields = random() % 511;
+  c.header_size = random() % 4 == 0 ? DBASE2_HEADER_SIZE + random() % 3 - 1 : 32 * fields + 33;
+  const std::size_t size = input_size(random);
+  c.input.resize(size);
+  for (auto& byte : c.input) {
+    byte = static_cast<std::uint8_t>(random() % 255);
+    if (byte >= END_OF_DATA) ++byte;
+  }
+  const std::size_t area = size - DBASE2_HEADER_SIZE;
+  if (area > 0) {
+    const std::size_t step = std::size_t{c.record_length} + 1;
+    for (int i = static_cast<int>(random() % 20); i > 0; --i) {
+      c.input[DBASE2_HEADER_SIZE + random() % area] = END_OF_DATA;  // mostly data bytes
+    }
+    const std::size_t steps = (area + step - 1) / step;
+    switch (random() % 3) {
+      case 0: break;
+      case 1: c.input[DBASE2_HEADER_SIZE + (random() % steps) * step] = END_OF_DATA; break;
+      default: {
+        // the last flag byte before a block boundary, where the refill falls
+        const std::size_t boundary = (1 + random() % (size / BLOCK + 1)) * BLOCK;
+        if (boundary > DBASE2_HEADER_SIZE && boundary <= size) {
+          c.input[DBASE2_HEADER_SIZE + (boundary - 1 - DBASE2_HEADER_SIZE) / step * step] = END_OF_DATA;
+        }
+      }
+    }
+  }
+  return c;
+}
+
+std::string describe(std::uint64_t seed, const Case& c) {
+  return "seed " + std::to_string(seed) + ": record length " + std::to_string(c.record_length) + ", input " +
+         std::to_string(c.input.size()) + " bytes, header " + std::to_string(c.header_size);
+}
+
+TEST(CopyDifferential, RunsGiveTheByteLoopsOutputAndFileCalls) {
+  for (std::uint64_t i = 0; i < 600; ++i) {
+    const std::uint64_t seed = BASE_SEED + i;
+    const Case c = random_case(seed);
+    SCOPED_TRACE(describe(seed, c));
+    const CopyRun fast = run_copy(c, 0, SIZE_MAX, program_copy);
+    const CopyRun slow = run_copy(c, 0, SIZE_MAX, byte_loop);
+    ASSERT_FALSE(fast.failure);
+    const Bytes expected = expected_output(c);
+    ASSERT_EQ(fast.output.size(), expected.size());
+    ASSERT_TRUE(fast.output == expected);
+    ASSERT_EQ(write_sizes(fast), expected_write_sizes(expected.size()));
+    ASSERT_TRUE(fast.log == slow.log);
+  }
+}
+
+// A refused read or write in the middle of the copy leaves the same output
+// behind, after the same calls, as with the byte loop.
+TEST(CopyDifferential, FailingCallLeavesWhatTheByteLoopLeaves) {
+  for (std::uint64_t i = 0; i < 300; ++i) {
+    const std::uint64_t seed = BASE_SEED + 100000 + i;
+    const Case c = random_case(seed);
+    const CopyRun clean = run_copy(c, 0, SIZE_MAX, byte_loop);
+    // The calls before the copy: the first read and no write.
+    const int fail_call = 2 + static_cast<int>(seed % (clean.log.size() + 1));
+    SCOPED_TRACE(describe(seed, c) + ", failing call " + std::to_string(fail_call));
+    const CopyRun fast = run_copy(c, fail_call, SIZE_MAX, program_copy);
+    const CopyRun slow = run_copy(c, fail_call, SIZE_MAX, byte_loop);
+    ASSERT_EQ(fast.failure.has_value(), slow.failure.has_value());
+    if (slow.failure) {
+      ASSERT_EQ(*fast.failure, *slow.failure);
+    }
+    ASSERT_TRUE(fast.output == slow.output);
+    ASSERT_TRUE(fast.log == slow.log);
+  }
+}
+
+// Short writes (a filling disk) are carried on in the same pieces.
+TEST(CopyDifferential, ShortWritesGoOnInTheSamePieces) {
+  for (std::uint64_t i = 0; i < 100; ++i) {
+    const std::uint64_t seed = BASE_SEED + 200000 + i;
+    const Case c = random_case(seed);
+    const std::size_t max_write = 1 + seed % 9000;
+    SCOPED_TRACE(describe(seed, c) + ", writes of at most " + std::to_string(max_write));
+    const CopyRun fast = run_copy(c, 0, max_write, program_copy);
+    const CopyRun slow = run_copy(c, 0, max_write, byte_loop);
+    ASSERT_TRUE(fast.output == expected_output(c));
+    ASSERT_TRUE(fast.log == slow.log);
+  }
+}
+
+}  // namespace
+}  // namespace upgrade::engine
