@@ -74,11 +74,29 @@ IoResult PosixFileSystem::read(FileHandle file, std::uint8_t* buffer, std::size_
 }
 
 IoResult PosixFileSystem::write(FileHandle file, const std::uint8_t* buffer, std::size_t count) {
-  for (;;) {
-    const ssize_t n = ::write(file, buffer, count);
-    if (n >= 0) return {static_cast<std::size_t>(n), 0};
-    if (errno != EINTR) return {0, errno};
+  // A block goes to the file whole or not at all: a disk that fills or a file
+  // size limit stores part of it and refuses the rest, and that part is cut
+  // off again, so that a failed run leaves only the full blocks written
+  // before. A file that cannot be cut (a pipe, a device) keeps what it took.
+  const off_t start = ::lseek(file, 0, SEEK_CUR);
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::write(file, buffer + done, count - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    const int error = n < 0 ? errno : ENOSPC;
+    if (done > 0 && start >= 0 && ::ftruncate(file, start) == 0) {
+      ::lseek(file, start, SEEK_SET);
+      return {0, error};
+    }
+    // Nothing stored, or what was stored cannot be taken back: the caller
+    // sees the count and, on its next call, the error again.
+    return done > 0 ? IoResult{done, 0} : IoResult{0, error};
   }
+  return {done, 0};
 }
 
 int PosixFileSystem::close(FileHandle file) {

@@ -1,0 +1,406 @@
+// The built program (upgrade_en) against real failures and awkward files, each
+// run in a temporary directory of its own, in a new session without a
+// controlling terminal, so that the dialogue goes to standard error and the
+// standard output holds the run-time error report alone.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/dbase2_builder.h"
+
+namespace upgrade {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t BLOCK = 16384;
+// Without a terminal the dialogue is plain lines ended by LF.
+const std::string NOT_FOUND = "   ....cannot find dBase II data file!!\n";
+const std::string CANNOT_CREATE = "   ....cannot create PC file !    !\n";
+const std::string DBF_REFUSED = "dBase II file extension may not be DBF               .\n";
+const std::string CLOSING = " converted ! \n";
+
+class TempDir {
+ public:
+  TempDir() {
+    char name[] = "/tmp/upgrade-faults-XXXXXX";
+    if (::mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = name;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+void write_file(const fs::path& path, const Bytes& data) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+  ASSERT_TRUE(out.good()) << path;
+}
+
+Bytes read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string read_text(const fs::path& path) {
+  const Bytes data = read_file(path);
+  return std::string(data.begin(), data.end());
+}
+
+// Every path below `dir`, relative to it.
+std::set<std::string> listing(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    names.insert(fs::relative(entry.path(), dir).string());
+  }
+  return names;
+}
+
+// A dBase II file with `records` records of 100 bytes, and its dBase III form.
+const testing::Dbase2Spec SPEC = {.fields = {{"NAME", 'C', 40}, {"CITY", 'C', 50}, {"AMOUNT", 'N', 9, 2}}};
+
+Bytes dbase2_file(int records) {
+  testing::Dbase2Spec spec = SPEC;
+  spec.record_count = static_cast<std::uint16_t>(records);
+  Bytes data = testing::dbase2_header(spec);
+  for (int r = 0; r < records; ++r) {
+    data.push_back(' ');
+    for (int i = 0; i < 99; ++i) data.push_back(static_cast<std::uint8_t>('0' + (r * 7 + i) % 43));
+  }
+  data.push_back(0x1A);
+  return data;
+}
+
+Bytes dbase3_file(int records) {
+  testing::Dbase2Spec spec = SPEC;
+  spec.record_count = static_cast<std::uint16_t>(records);
+  Bytes data = testing::dbase3_header(spec);
+  // From offset 521 in steps of record length + 1 bytes, up to a step that
+  // starts with the end mark, or to the input's end.
+  const Bytes input = dbase2_file(records);
+  const std::size_t step = testing::record_length_of(spec) + 1u;
+  for (std::size_t at = 521; at < input.size() && input[at] != 0x1A; at += step) {
+    data.insert(data.end(), input.begin() + static_cast<std::ptrdiff_t>(at),
+                input.begin() + static_cast<std::ptrdiff_t>(std::min(at + step, input.size())));
+  }
+  return data;
+}
+
+Bytes prefix(const Bytes& data, std::size_t size) {
+  return Bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(std::min(size, data.size())));
+}
+
+struct Outcome {
+  int status = -1;     // the exit status, or -1 when the program did not exit
+  std::string output;  // the standard output
+  std::string dialogue;  // the standard error
+};
+
+struct Limits {
+  std::optional<rlim_t> file_size;
+};
+
+// Runs upgrade_en with `arguments` in `dir`, in a session of its own (so
+// without a controlling terminal), standard input from /dev/null.
+Outcome run_program(const fs::path& dir, const std::vector<std::string>& arguments, Limits limits = {}) {
+  TempDir capture;
+  const fs::path out_path = capture / "stdout", err_path = capture / "stderr";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setsid();
+    const int in = ::open("/dev/null", O_RDONLY);
+    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    if (limits.file_size) {
+      const rlimit limit{*limits.file_size, *limits.file_size};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
+    }
+    std::vector<char*> argv;
+    std::string program = UPGRADE_EN_PROGRAM;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = arguments;
+    for (auto& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  Outcome outcome;
+  if (child < 0) return outcome;
+  int wait_status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    const pid_t done = ::waitpid(child, &wait_status, WNOHANG);
+    if (done == child) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &wait_status, 0);
+      ADD_FAILURE() << "the program did not end";
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (WIFEXITED(wait_status)) outcome.status = WEXITSTATUS(wait_status);
+  outcome.output = read_text(out_path);
+  outcome.dialogue = read_text(err_path);
+  return outcome;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(RealFaults, FullDiskGivesOneReportLineAndItsNumber) {
+  struct Case {
+    int records;
+    std::string report;
+  } cases[] = {
+      {5, "Runtime error 028 at 0002:0030.\r\n"},    // one partial block, by finish
+      {400, "Runtime error 028 at 0002:0020.\r\n"},  // the first full block
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.records);
+    TempDir dir;
+    write_file(dir / "PRICES.DB2", dbase2_file(c.records));
+    fs::create_symlink("/dev/full", dir / "PRICES.DBF");
+    const Outcome run = run_program(dir.path(), {"prices.db2"});
+    EXPECT_EQ(run.status, 28);
+    EXPECT_EQ(run.output, c.report);
+    EXPECT_FALSE(contains(run.dialogue, CLOSING));
+    EXPECT_TRUE(fs::is_symlink(dir / "PRICES.DBF"));
+  }
+}
+
+TEST(RealFaults, FileSizeLimitKeepsTheWholeBlocksWrittenBefore) {
+  TempDir dir;
+  write_file(dir / "BIG.DB2", dbase2_file(1024));  // about 100 KiB
+  const Outcome run = run_program(dir.path(), {"BIG.DB2"}, {.file_size = 40000});
+  EXPECT_EQ(run.status, 27);
+  EXPECT_EQ(run.output, "Runtime error 027 at 0002:0020.\r\n");
+  EXPECT_FALSE(contains(run.dialogue, CLOSING));
+  const Bytes output = read_file(dir / "BIG.DBF");
+  EXPECT_EQ(output.size(), 2 * BLOCK) << "the block that did not fit must not be left in part";
+  EXPECT_EQ(output, prefix(dbase3_file(1024), output.size() - output.size() % BLOCK));
+}
+
+TEST(RealFaults, InputOrOutputThatIsADirectory) {
+  {
+    TempDir dir;
+    fs::create_directory(dir / "DATA.DB2");
+    const Outcome run = run_program(dir.path(), {"data.db2"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(contains(run.dialogue, NOT_FOUND));
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(listing(dir.path()), std::set<std::string>{"DATA.DB2"});
+  }
+  {
+    TempDir dir;
+    write_file(dir / "DATA.DB2", dbase2_file(3));
+    fs::create_directory(dir / "DATA.DBF");
+    const Outcome run = run_program(dir.path(), {"data.db2"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(contains(run.dialogue, CANNOT_CREATE));
+    EXPECT_EQ(read_file(dir / "DATA.DB2"), dbase2_file(3));
+    EXPECT_TRUE(fs::is_empty(dir / "DATA.DBF"));
+  }
+}
+
+TEST(RealFaults, ReadOnlyInputIsConverted) {
+  TempDir dir;
+  write_file(dir / "RO.DB2", dbase2_file(20));
+  fs::permissions(dir / "RO.DB2", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  const Outcome run = run_program(dir.path(), {"ro.db2"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(contains(run.dialogue, "RO.DB2 => RO.DBF" + CLOSING));
+  EXPECT_EQ(read_file(dir / "RO.DBF"), dbase3_file(20));
+  EXPECT_EQ(read_file(dir / "RO.DB2"), dbase2_file(20));
+}
+
+TEST(RealFaults, ReadOnlyOutputIsLeftAsItWas) {
+  TempDir dir;
+  const Bytes old_output = {'o', 'l', 'd'};
+  write_file(dir / "A.DB2", dbase2_file(20));
+  write_file(dir / "A.DBF", old_output);
+  fs::permissions(dir / "A.DBF", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  // Dates well in the past, so that any write would show.
+  const timespec past[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "A.DB2").c_str(), past, 0), 0);
+  ASSERT_EQ(::utimensat(AT_FDCWD, (dir / "A.DBF").c_str(), past, 0), 0);
+
+  const Outcome run = run_program(dir.path(), {"a.db2"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(contains(run.dialogue, CANNOT_CREATE));
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(read_file(dir / "A.DBF"), old_output);
+  EXPECT_EQ(read_file(dir / "A.DB2"), dbase2_file(20));
+  for (const char* name : {"A.DB2", "A.DBF"}) {
+    struct stat info;
+    ASSERT_EQ(::stat((dir / name).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mtim.tv_sec, 1000000000) << name;
+  }
+}
+
+TEST(RealFaults, InputFromAPipeInSmallPieces) {
+  TempDir dir;
+  const Bytes input = dbase2_file(300);  // about 30 KiB: two reader blocks
+  ASSERT_EQ(::mkfifo((dir / "PIPE.DB2").c_str(), 0600), 0);
+  std::atomic<bool> delivered{false};
+  std::thread writer([&] {
+    // Wait for the program to open its end, then deliver pieces of varied
+    // size with pauses between them.
+    int fd = -1;
+    for (int tries = 0; tries < 5000 && fd < 0; ++tries) {
+      fd = ::open((dir / "PIPE.DB2").c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (fd < 0) return;
+    ::fcntl(fd, F_SETFL, 0);
+    std::size_t done = 0;
+    for (std::size_t piece = 1; done < input.size(); piece = piece * 3 % 2047 + 1) {
+      const std::size_t n = std::min(piece, input.size() - done);
+      if (::write(fd, input.data() + done, n) != static_cast<ssize_t>(n)) break;
+      done += n;
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    ::close(fd);
+    delivered = done == input.size();
+  });
+  const Outcome run = run_program(dir.path(), {"pipe.db2"});
+  writer.join();
+  EXPECT_TRUE(delivered);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "");
+
+  write_file(dir / "FILE.DB2", input);
+  EXPECT_EQ(run_program(dir.path(), {"file.db2"}).status, 0);
+  EXPECT_EQ(read_file(dir / "PIPE.DBF"), read_file(dir / "FILE.DBF"));
+  EXPECT_EQ(read_file(dir / "PIPE.DBF"), dbase3_file(300));
+}
+
+TEST(RealFaults, NamesOnARealDirectory) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> directories;  // made first
+    std::vector<std::string> files;        // hold the input, or old bytes for an output
+    std::string argument;
+    std::string input_path, output_path;   // as on disk
+    std::string shown;                     // in the closing line
+  } cases[] = {
+      {"input in lower case on disk", {}, {"prices.db2"}, "PRICES.DB2", "prices.db2", "PRICES.DBF",
+       "PRICES.DB2 => PRICES.DBF"},
+      {"existing output in lower case is replaced", {}, {"prices.db2", "prices.dbf"}, "Prices.Db2", "prices.db2",
+       "prices.dbf", "PRICES.DB2 => PRICES.DBF"},
+      {"backslash separates", {"sub"}, {"sub/PRICES.DB2"}, "sub\\prices.db2", "sub/PRICES.DB2", "sub/PRICES.DBF",
+       "SUB\\PRICES.DB2 => SUB\\PRICES.DBF"},
+      {"vertical bar becomes a backslash", {"Old"}, {"Old/b.db2"}, "old|b.db2", "Old/b.db2", "Old/B.DBF",
+       "OLD\\B.DB2 => OLD\\B.DBF"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    for (const auto& d : c.directories) fs::create_directory(dir / d);
+    for (const auto& f : c.files) write_file(dir / f, f == c.input_path ? dbase2_file(7) : Bytes{'o', 'l', 'd'});
+    std::set<std::string> expected = listing(dir.path());
+    expected.insert(c.output_path);
+
+    const Outcome run = run_program(dir.path(), {c.argument});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(contains(run.dialogue, c.shown + CLOSING)) << run.dialogue;
+    EXPECT_EQ(read_file(dir / c.output_path), dbase3_file(7));
+    EXPECT_EQ(listing(dir.path()), expected) << "a second output was created";
+  }
+}
+
+TEST(RealFaults, OutputNameThatIsTheInputIsRefused) {
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> link;
+  } cases[] = {
+      {"symbolic link", [](const TempDir& d) { fs::create_symlink("REAL.DB2", d / "REAL.DBF"); }},
+      {"symbolic link in lower case", [](const TempDir& d) { fs::create_symlink("REAL.DB2", d / "real.dbf"); }},
+      {"hard link", [](const TempDir& d) { fs::create_hard_link(d / "REAL.DB2", d / "REAL.DBF"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir / "REAL.DB2", dbase2_file(9));
+    c.link(dir);
+    const auto before = listing(dir.path());
+    const Outcome run = run_program(dir.path(), {"real.db2"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(contains(run.dialogue, DBF_REFUSED)) << run.dialogue;
+    EXPECT_EQ(read_file(dir / "REAL.DB2"), dbase2_file(9));
+    EXPECT_EQ(listing(dir.path()), before);
+  }
+}
+
+TEST(RealFaults, NamesThatNameNoFile) {
+  // Each name exists on disk as the host spells it, yet the program cannot
+  // hold it as a name: too long, not UTF-8, or not in code page 437.
+  const std::string directory(200, 'D');
+  const std::string long_name = directory + "/" + std::string(51, 'L') + ".DB2";  // 256 bytes
+  struct Case {
+    const char* name;
+    std::string on_disk, argument;
+  } cases[] = {
+      {"longer than 255 bytes", long_name, long_name},
+      {"invalid UTF-8", "\xFF\xFE.db2", "\xFF\xFE.db2"},
+      {"a character outside code page 437", "\xE2\x82\xAC.db2", "\xE2\x82\xAC.db2"},
+      {"a truncated UTF-8 sequence", "A\xC3.db2", "A\xC3.db2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::create_directory(dir / directory);
+    write_file(dir / c.on_disk, dbase2_file(2));
+    const auto before = listing(dir.path());
+    const Outcome run = run_program(dir.path(), {c.argument});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(contains(run.dialogue, NOT_FOUND)) << run.dialogue;
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(listing(dir.path()), before) << "a file was created";
+  }
+}
+
+TEST(RealFaults, NameOf255BytesIsConverted) {
+  TempDir dir;
+  const std::string directory(200, 'D');
+  const std::string name = directory + "/" + std::string(50, 'L') + ".DB2";
+  ASSERT_EQ(name.size(), 255u);
+  fs::create_directory(dir / directory);
+  write_file(dir / name, dbase2_file(2));
+  const Outcome run = run_program(dir.path(), {name});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(read_file(dir / (directory + "/" + std::string(50, 'L') + ".DBF")), dbase3_file(2));
+}
+
+}  // namespace
+}  // namespace upgrade
