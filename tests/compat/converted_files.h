@@ -1,0 +1,50 @@
+// The files the compatibility tests convert, and runs of the real program
+// over copies of them.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace upgrade::compat {
+
+// The seven real dBase II files beside the checkout, or none when the folder
+// is not there.
+std::filesystem::path real_data_dir();
+bool have_real_data();
+extern const std::vector<std::string> REAL_FILES;
+
+std::filesystem::path sample_file();  // examples/CUSTOMERS.DB2
+// Where the file of that name comes from: the sample's name gives the
+// sample, every other name a real file.
+std::filesystem::path source_of(const std::string& name);
+// The name the program gives the output of that input: the extension DBF.
+std::string output_name_of(const std::string& name);
+
+// A fresh directory, removed with everything in it at the end of its scope.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct ProgramRun {
+  int exit_status;  // -1 when it did not end by itself
+  std::string standard_output;
+  std::string standard_error;
+};
+
+// Runs upgrade_en in dir with the argument name, in a session of its own (so
+// with no controlling terminal) and with /dev/null as standard input.
+ProgramRun run_upgrade_en(const std::filesystem::path& dir, const std::string& name);
+
+// Copies the named input into dir and converts it there.
+ProgramRun convert_copy(const std::string& name, const TempDir& dir);
+
+}  // namespace upgrade::compat
