@@ -38,7 +38,10 @@ void BlockReader::block_done() {
 
 void BlockReader::jump_to(std::uint16_t offset) {
   position_ = static_cast<std::int16_t>(offset);
-  if (position_ >= valid_count_ && valid_count_ != BLOCK_SIZE) end_flag_ = true;
+  // In the input's last block the end flag tells whether bytes are left from
+  // the new position on. A field list that runs to the input's last byte has
+  // raised it, yet the records from offset 521 on are still to be copied.
+  if (valid_count_ != BLOCK_SIZE) end_flag_ = position_ >= valid_count_;
 }
 
 void BlockReader::close() {

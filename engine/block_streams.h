@@ -26,7 +26,8 @@ class BlockReader {
   std::uint8_t read_byte();
   bool at_end() const { return end_flag_; }
   // Moves to an index in the block now held. Past the valid bytes of the
-  // input's last block, the input counts as read to its end.
+  // input's last block, the input counts as read to its end; before them, as
+  // not yet read to its end.
   void jump_to(std::uint16_t offset);
   void close();
 

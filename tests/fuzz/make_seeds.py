@@ -1,0 +1,55 @@
+#!/usr/bin/env python3
+"""Writes the crafted seeds of corpus/ (the real files are copied beside them).
+
+Each seed sits at a boundary of the conversion: the header check, the field
+list, the stop rule of the record copy, and the block size of the streams.
+"""
+import os
+import struct
+
+HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "corpus")
+
+
+def header(count, month, day, year, record_length, fields, pad=True):
+    out = bytearray([0x02]) + struct.pack("<H", count) + bytes([month, day, year])
+    out += struct.pack("<H", record_length)
+    address = 1
+    for name, kind, length, decimals in fields:
+        out += name.encode("latin-1").ljust(11, b"\0")[:11]
+        out += bytes([ord(kind), length]) + struct.pack("<H", address & 0xFFFF) + bytes([decimals])
+        address += length
+    out.append(0x0D)
+    if pad and len(out) < 521:
+        out += bytes(521 - len(out))
+    return out
+
+
+def write(name, data):
+    with open(os.path.join(HERE, name), "wb") as f:
+        f.write(bytes(data))
+
+
+one = [("NAME", "C", 4, 0)]
+write("empty", b"")
+write("short-520", header(0, 1, 2, 84, 5, one)[:520])
+write("exact-521", header(0, 1, 2, 84, 5, one))
+write("no-terminator", bytearray(b"\x02\x01\x00\x01\x01\x50\x05\x00") + b"A" * 600)
+write("two-records", header(2, 12, 31, 99, 4, [("name", "C", 4, 0)]) + b" abcd*efgh\x1a")
+write("end-mark-in-data", header(1, 3, 3, 3, 4, one) + b" \x1a\x1a\x1a\x1a \x1a")
+write("record-length-0", header(1, 1, 1, 80, 0, []) + b"xyz\x1aafter")
+write("ends-inside-record", header(3, 7, 6, 83, 9, one) + b" ab")
+write("forty-fields", header(0, 8, 30, 84, 41,
+                             [("F%02d" % i, "N", 1, 2) for i in range(40)]) + b" " + b"9" * 40 + b"\x1a")
+write("most-fields", header(0, 2, 19, 83, 1,
+                            [("X", "C", 255, 0)] * 510) + b"\x1a")
+write("too-many-fields", header(0, 2, 19, 83, 1, [("X", "C", 1, 0)] * 511))
+# Exactly one block, so that the reader's eager refill finds nothing.
+block = header(0, 9, 12, 84, 99, [("DATA", "C", 99, 0)])
+block += bytes((i * 7) % 26 + 65 for i in range(16384 - len(block)))
+write("one-block", block)
+# Steps longer than a block.
+long_step = header(1, 9, 12, 84, 20000, [("LONG", "C", 200, 0)])
+write("step-over-a-block", long_step + b" " + b"\x1a" * 20500)
+# A field list that runs past offset 521 and ends with the input's last byte:
+# the records from 521 on (the descriptors' own bytes) are still copied.
+write("fields-to-the-end", header(0, 8, 30, 84, 1, [("G%02d" % i, "C", 1, 0) for i in range(40)], pad=False))
