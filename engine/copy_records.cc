@@ -7,16 +7,29 @@ namespace upgrade::engine {
 
 namespace {
 
+// Strides up to this are searched with memchr for the end mark anywhere,
+// keeping the hits on step starts; longer ones are checked step by step.
+constexpr std::size_t SEARCH_STEP_LIMIT = 32;
+// Hits off the step starts that one search takes before it goes over to
+// checking step by step (data full of the end mark's value).
+constexpr int SEARCH_MISS_LIMIT = 8;
+
 // Offset, within `bytes[0, count)`, of the first step start that holds the end
 // mark, where step starts lie at `first`, `first + step`, ... ; `count` when
 // there is none.
 std::size_t find_end_mark(const std::uint8_t* bytes, std::size_t count, std::size_t first, std::size_t step) {
-  if (step == 1) {
-    if (first >= count) return count;
-    const void* hit = std::memchr(bytes + first, END_OF_DATA, count - first);
-    return hit == nullptr ? count : static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - bytes);
+  std::size_t at = first;
+  if (step <= SEARCH_STEP_LIMIT) {
+    for (int misses = 0; at < count && misses < SEARCH_MISS_LIMIT; ++misses) {
+      const void* hit = std::memchr(bytes + at, END_OF_DATA, count - at);
+      if (hit == nullptr) return count;
+      const std::size_t found = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - bytes);
+      const std::size_t past = (found - at) % step;
+      if (past == 0) return found;
+      at = found + (step - past);  // the next step start
+    }
   }
-  for (std::size_t at = first; at < count; at += step) {
+  for (; at < count; at += step) {
     if (bytes[at] == END_OF_DATA) return at;
   }
   return count;

@@ -178,8 +178,9 @@ std::size_t input_size(std::mt19937_64& random) {
   }
 }
 
-// Random input: bytes without the end mark, then end marks planted at step
-// starts (the copy stops there) and elsewhere (data, copied), or none.
+// Random input: data bytes without the end mark or full of it, then end marks
+// planted at step starts (the copy stops there) and elsewhere (data, copied),
+// or none.
 Case random_case(std::uint64_t seed) {
   std::mt19937_64 random(seed);
   Case c;
@@ -190,13 +191,17 @@ Case random_case(std::uint64_t seed) {
   c.header_size = random() % 4 == 0 ? DBASE2_HEADER_SIZE + random() % 3 - 1 : 32 * fields + 33;
   const std::size_t size = input_size(random);
   c.input.resize(size);
+  // Either no end mark's value at all, or one in eight data bytes holding it.
+  const bool dense = random() % 4 == 0;
   for (auto& byte : c.input) {
     byte = static_cast<std::uint8_t>(random() % 255);
     if (byte >= END_OF_DATA) ++byte;
+    if (dense && random() % 8 == 0) byte = END_OF_DATA;
   }
+  const std::size_t step = std::size_t{c.record_length} + 1;
+  for (std::size_t at = DBASE2_HEADER_SIZE; dense && at < size; at += step) c.input[at] = ' ';
   const std::size_t area = size - DBASE2_HEADER_SIZE;
   if (area > 0) {
-    const std::size_t step = std::size_t{c.record_length} + 1;
     for (int i = static_cast<int>(random() % 20); i > 0; --i) {
       c.input[DBASE2_HEADER_SIZE + random() % area] = END_OF_DATA;  // mostly data bytes
     }
