@@ -78,7 +78,6 @@ IoResult PosixFileSystem::write(FileHandle file, const std::uint8_t* buffer, std
   // size limit stores part of it and refuses the rest, and that part is cut
   // off again, so that a failed run leaves only the full blocks written
   // before. A file that cannot be cut (a pipe, a device) keeps what it took.
-  const off_t start = ::lseek(file, 0, SEEK_CUR);
   std::size_t done = 0;
   while (done < count) {
     const ssize_t n = ::write(file, buffer + done, count - done);
@@ -88,6 +87,10 @@ IoResult PosixFileSystem::write(FileHandle file, const std::uint8_t* buffer, std
     }
     if (n < 0 && errno == EINTR) continue;
     const int error = n < 0 ? errno : ENOSPC;
+    // Where this block began, asked only here: a seek per block would cost
+    // the copy a system call per block.
+    const off_t now = done > 0 ? ::lseek(file, 0, SEEK_CUR) : -1;
+    const off_t start = now >= 0 ? now - static_cast<off_t>(done) : -1;
     if (done > 0 && start >= 0 && ::ftruncate(file, start) == 0) {
       ::lseek(file, start, SEEK_SET);
       return {0, error};
