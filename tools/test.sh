@@ -27,5 +27,17 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 
 echo "== unit tests with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DUPGRADE_SANITIZE=ON -DUPGRADE_BENCHMARKS=OFF >/dev/null
-cmake --build build-sanitize -j "$jobs" --target unit_tests
-ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L unit
+cmake --build build-sanitize -j "$jobs" --target unit_tests fault_tests fault_program_tests
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L 'unit|faults'
+
+echo "== bounded fuzz run of the conversion (30 s)"
+cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DUPGRADE_FUZZ=ON \
+  -DUPGRADE_BENCHMARKS=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs" --target conversion_fuzzer
+# The fuzzer adds what it finds to its corpus: it works on a copy, so that the
+# repository stays as it is. An input that fails is kept in build-fuzz/.
+fuzz_corpus=$(mktemp -d)
+trap 'rm -rf "$fuzz_corpus"' EXIT
+cp tests/fuzz/corpus/* "$fuzz_corpus"/
+build-fuzz/tests/fuzz/conversion_fuzzer -max_total_time=30 -max_len=40000 -print_final_stats=1 \
+  -artifact_prefix=build-fuzz/ "$fuzz_corpus"
