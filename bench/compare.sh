@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times the whole program against dd with 16 KiB blocks (the read and write
 # pattern of the program's block streams, so the floor) on 64 MiB dBase II
-# inputs, and compares its peak RSS with cp's for a 1 MiB and a 64 MiB input.
+# inputs, and compares its peak RSS with cp's for a 1 MiB and a 64 MiB input
+# (record length 1024). Every figure is the median of ROUNDS runs; the
+# inputs are random records without 0x1A, so the copy runs to the end.
 #
 # usage: bench/compare.sh [PROGRAM]   (default build-bench/upgrade_en)
 # environment: ROUNDS (default 9), SIZE_MIB (default 64), LENGTHS (default
