@@ -138,6 +138,7 @@ std::string Console::read_line() {
   } leave{terminal_};
 
   for (;;) {
+    check_break();  // a break during the last echo, before waiting for a key
     const Key key = keys.next();
     check_break();
     if (key.kind == Key::END) return finish_line();  // no more input: as with Enter
