@@ -1,0 +1,99 @@
+// A completed conversion as the user sees it, in both programs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tests/e2e/dialogue.h"
+
+namespace upgrade::e2e {
+namespace {
+
+constexpr int VALUE_COLUMN = 33;  // column 34, where the typed name and the values begin
+
+class Conversion : public ::testing::TestWithParam<Language> {};
+
+TEST_P(Conversion, ShowsBannerReportAndTableAndWritesTheFile) {
+  const Language& l = GetParam();
+  TempDir dir;
+  const SampleDatabase db = sample_database();
+  dir.write("PRICES.DB2", db.input);
+
+  Session session(dir, {.program = l.program, .arguments = {"prices.db2"}});
+  const Outcome outcome = session.finish();
+  ASSERT_TRUE(outcome.exited && outcome.status == 0) << outcome.describe() << "\n" << session.screen().dump();
+
+  const Screen& screen = session.screen();
+  std::vector<std::string> expected = {"", trimmed(l.title)};
+  const std::vector<std::string> report = sample_report(l);
+  EXPECT_NE(screen.row(2).text(), "") << "the notice line";
+  for (int r = 0; r < 2; ++r) EXPECT_EQ(screen.row(r).text(), expected[r]) << "row " << r;
+  for (std::size_t i = 0; i < report.size(); ++i) {
+    EXPECT_EQ(screen.row(3 + static_cast<int>(i)).text(), report[i]) << "row " << 3 + i;
+  }
+  const int closing_row = 3 + static_cast<int>(report.size());
+  EXPECT_EQ(screen.row(closing_row).text(), trimmed(l.closing("PRICES.DB2", "PRICES.DBF")));
+  EXPECT_EQ(screen.cursor(), std::make_pair(closing_row + 1, 0));
+  EXPECT_EQ(screen.row(closing_row + 1).text(), "");
+
+  // The four values (with " Bytes") are bold from column 34 to their end;
+  // labels and every other row are in the normal rendition.
+  const std::vector<int> value_rows = {3, 4, 5, closing_row - 1};
+  for (int r = 0; r < closing_row + 1; ++r) {
+    const Line line = screen.row(r);
+    const bool value_row = std::find(value_rows.begin(), value_rows.end(), r) != value_rows.end();
+    for (int c = 0; c < line.length(); ++c) {
+      const bool want_bold = value_row && c >= VALUE_COLUMN;
+      EXPECT_EQ(line.bold(c), want_bold) << "row " << r << " column " << c + 1 << " '" << line.cells[c].text << "'";
+    }
+    if (value_row) {
+      EXPECT_GT(line.length(), VALUE_COLUMN) << "row " << r;
+    }
+  }
+  EXPECT_FALSE(screen.pen_bold());
+
+  EXPECT_EQ(dir.read("PRICES.DBF"), db.expected_output);
+  EXPECT_EQ(dir.read("PRICES.DB2"), db.input);
+  EXPECT_EQ(dir.names(), (std::vector<std::string>{"PRICES.DB2", "PRICES.DBF"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPrograms, Conversion, ::testing::ValuesIn(both_languages()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The dialogue reaches the terminal whatever standard output and standard
+// input were redirected to.
+TEST(Redirection, StandardOutputToAFileKeepsTheDialogueOnTheScreen) {
+  const Language& l = english();
+  TempDir dir;
+  const SampleDatabase db = sample_database();
+  dir.write("PRICES.DB2", db.input);
+
+  Session session(dir, {.program = l.program, .arguments = {"prices.db2"}, .capture_stdout = true});
+  const Outcome outcome = session.finish();
+  ASSERT_TRUE(outcome.exited && outcome.status == 0) << outcome.describe();
+  EXPECT_EQ(session.screen().row(1).text(), trimmed(l.title));
+  EXPECT_EQ(session.screen().row(13).text(), trimmed(l.header_size + "161" + l.bytes));
+  EXPECT_EQ(session.screen().row(14).text(), trimmed(l.closing("PRICES.DB2", "PRICES.DBF")));
+  EXPECT_EQ(session.standard_output(), "");
+  EXPECT_EQ(dir.read("PRICES.DBF"), db.expected_output);
+}
+
+TEST(Redirection, StandardInputFromAFileLeavesThePromptOnTheKeyboard) {
+  const Language& l = english();
+  TempDir dir;
+  const SampleDatabase db = sample_database();
+  dir.write("PRICES.DB2", db.input);
+  // Were the name read from here, the program would look for MISSING.DB2.
+  dir.write("keys.txt", "missing.db2\r\nmissing.db2\n");
+
+  Session session(dir, {.program = l.program, .stdin_from = dir / "keys.txt"});
+  ASSERT_TRUE(session.wait_for_prompt(l.prompt)) << session.screen().dump();
+  session.type("prices.db2\r");
+  const Outcome outcome = session.finish();
+  ASSERT_TRUE(outcome.exited && outcome.status == 0) << outcome.describe() << "\n" << session.screen().dump();
+  EXPECT_EQ(session.count_lines_starting(trimmed(l.not_found)), 0);
+  EXPECT_TRUE(session.last_line_starting(trimmed(l.closing("PRICES.DB2", "PRICES.DBF"))));
+  EXPECT_EQ(dir.read("PRICES.DBF"), db.expected_output);
+}
+
+}  // namespace
+}  // namespace upgrade::e2e

@@ -1,0 +1,73 @@
+// What the end-to-end tests expect to see: the texts of each program as a
+// terminal shows them (UTF-8), and a small database with its conversion.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/dbase2_builder.h"
+#include "tests/e2e/pty_harness.h"
+
+namespace upgrade::e2e {
+
+struct Language {
+  const char* name;  // for test names
+  std::string program;
+  std::string title;
+  std::string prompt;
+  std::string not_found;
+  std::string dbf_refused_1;
+  std::string dbf_refused_2;
+  std::string dbf_refused_3;
+  std::string cannot_create;
+  std::string header_incomplete;
+  std::string last_update;
+  std::string record_count;
+  std::string record_length;
+  std::string bytes;
+  std::string fields_title;
+  std::string field_heading;
+  std::string header_size;
+  std::string join;
+  std::string converted;
+
+  // "IN.DB2 => IN.DBF converted ! " for these names.
+  std::string closing(const std::string& input, const std::string& output) const {
+    return input + join + output + converted;
+  }
+};
+
+const Language& english();
+const Language& german();
+std::vector<Language> both_languages();
+
+inline void PrintTo(const Language& language, std::ostream* out) { *out << language.name; }
+
+// A database of four fields (one full row of the field table and one
+// partial), dated 7 March 1988, with `records` records and the end mark.
+// Its record length counts the data bytes only, so the copy stops at the
+// end mark.
+struct SampleDatabase {
+  testing::Dbase2Spec layout;
+  std::vector<std::uint8_t> input;
+  std::vector<std::uint8_t> expected_output;
+};
+SampleDatabase sample_database(int records = 2);
+
+// The same header with `records` records, as a dBase II file and as the
+// dBase III file it becomes.
+SampleDatabase database_with(const testing::Dbase2Spec& layout, int records);
+
+// The screen lines, trailing blanks removed, from the first report line down
+// to the header-size line, for sample_database() in `language`.
+std::vector<std::string> sample_report(const Language& language);
+
+// Removes trailing blanks, as Line::text() does.
+std::string trimmed(std::string text);
+
+// The texts of the transcript lines, for comparison and failure messages.
+std::vector<std::string> texts(const std::vector<Line>& lines);
+
+}  // namespace upgrade::e2e

@@ -1,0 +1,131 @@
+// However the program ends, the terminal is left with the settings and the
+// rendition it had before.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <regex>
+
+#include "tests/e2e/dialogue.h"
+
+namespace upgrade::e2e {
+namespace {
+
+struct WayOut {
+  const char* name;
+  std::vector<std::string> arguments;
+  bool capture_stdout = false;
+  // Run before the program starts.
+  std::function<void(const TempDir&)> prepare;
+  // Brings the run to its end; the input database is PRICES.DB2.
+  std::function<void(Session&, const TempDir&, const Language&)> drive;
+  int exit_status = -1;  // or, when negative:
+  int signal = 0;
+};
+
+void PrintTo(const WayOut& t, std::ostream* out) { *out << t.name; }
+
+void type_at_prompt(Session& session, const Language& l) {
+  ASSERT_TRUE(session.wait_for_prompt(l.prompt)) << session.screen().dump();
+  session.type("pri");
+  // The name is echoed in bold, so the terminal is in raw mode with a bold
+  // pen at this point.
+  ASSERT_TRUE(session.wait_for_text(l.prompt + "pri")) << session.screen().dump();
+  ASSERT_TRUE(session.screen().pen_bold());
+  ASSERT_TRUE(session.wait_for_key_wait());
+}
+
+// Replaces PRICES.DB2 by a FIFO and feeds it until the program copies the
+// records, then leaves the copy waiting for more.
+void hold_the_copy(Session& session, const TempDir& dir, const Language& l, int signal_number) {
+  const int fifo = open_fifo_writer(dir / "SLOW.DB2");
+  ASSERT_GE(fifo, 0) << session.screen().dump();
+  const SampleDatabase db = database_with(sample_database().layout, 200);
+  write_all(fifo, std::vector<std::uint8_t>(db.input.begin(), db.input.begin() + 20000));
+  EXPECT_TRUE(session.wait_for_text(trimmed(l.header_size + "161" + l.bytes))) << session.screen().dump();
+  session.send_signal(signal_number);
+  const Outcome outcome = session.finish();
+  ::close(fifo);
+  EXPECT_TRUE(outcome.ended);
+}
+
+std::vector<WayOut> ways_out() {
+  return {
+      {.name = "Completed", .arguments = {"prices.db2"}, .drive = {}, .exit_status = 0},
+      {.name = "Refusal", .arguments = {"missing.db2"}, .drive = {}, .exit_status = 1},
+      {.name = "BreakAtPrompt",
+       .drive = [](Session& s, const TempDir&, const Language& l) {
+         type_at_prompt(s, l);
+         s.type("\x03");
+       },
+       .exit_status = 255},
+      {.name = "RunTimeError",
+       .arguments = {"prices.db2"},
+       .capture_stdout = true,
+       .prepare = [](const TempDir& dir) { ASSERT_EQ(::symlink("/dev/full", (dir / "PRICES.DBF").c_str()), 0); },
+       .exit_status = 28},
+      {.name = "SigtermAtPrompt",
+       .drive = [](Session& s, const TempDir&, const Language& l) {
+         type_at_prompt(s, l);
+         s.send_signal(SIGTERM);
+       },
+       .signal = SIGTERM},
+      {.name = "SighupAtPrompt",
+       .drive = [](Session& s, const TempDir&, const Language& l) {
+         type_at_prompt(s, l);
+         s.send_signal(SIGHUP);
+       },
+       .signal = SIGHUP},
+      {.name = "SigtermDuringCopy",
+       .arguments = {"slow.db2"},
+       .drive = [](Session& s, const TempDir& dir, const Language& l) { hold_the_copy(s, dir, l, SIGTERM); },
+       .signal = SIGTERM},
+      {.name = "SighupDuringCopy",
+       .arguments = {"slow.db2"},
+       .drive = [](Session& s, const TempDir& dir, const Language& l) { hold_the_copy(s, dir, l, SIGHUP); },
+       .signal = SIGHUP},
+  };
+}
+
+class TerminalState : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(TerminalState, IsRestoredAfterTheRun) {
+  const WayOut& t = GetParam();
+  const Language& l = english();
+  TempDir dir;
+  dir.write("PRICES.DB2", sample_database().input);
+  ASSERT_EQ(::mkfifo((dir / "SLOW.DB2").c_str(), 0644), 0);
+
+  if (t.prepare) t.prepare(dir);
+
+  Session session(dir, {.program = l.program, .arguments = t.arguments, .capture_stdout = t.capture_stdout});
+  if (t.drive) t.drive(session, dir, l);
+  const Outcome outcome = session.finish();
+  ASSERT_TRUE(outcome.ended) << outcome.describe() << "\n" << session.screen().dump();
+  if (t.signal != 0) {
+    EXPECT_FALSE(outcome.exited) << outcome.describe();
+    EXPECT_EQ(outcome.signal, t.signal) << outcome.describe();
+  } else {
+    EXPECT_TRUE(outcome.exited && outcome.status == t.exit_status) << outcome.describe();
+  }
+
+  EXPECT_EQ(settings_difference(session.settings_before(), session.settings_now()), "");
+  EXPECT_FALSE(session.screen().pen_bold()) << "the rendition is left bold";
+
+  if (std::string(t.name) == "RunTimeError") {
+    const std::string out = session.standard_output();
+    EXPECT_TRUE(std::regex_match(out, std::regex("Runtime error 028 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
+        << "standard output: '" << out << "'";
+    EXPECT_EQ(session.screen().row(3).text(), l.last_update + "7.3.1988");
+    EXPECT_EQ(session.count_lines_starting("PRICES.DB2"), 0) << "no closing line";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, TerminalState, ::testing::ValuesIn(ways_out()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace upgrade::e2e
