@@ -127,11 +127,16 @@ struct Limits {
   std::optional<rlim_t> file_size;
 };
 
-// Runs upgrade_en with `arguments` in `dir`, in a session of its own (so
-// without a controlling terminal), standard input from /dev/null.
-Outcome run_program(const fs::path& dir, const std::vector<std::string>& arguments, Limits limits = {}) {
+// Runs `command` (the program and its arguments) in `dir`, in a session of
+// its own (so without a controlling terminal), standard input from /dev/null.
+Outcome run_command(const fs::path& dir, std::vector<std::string> command, Limits limits = {}) {
   TempDir capture;
   const fs::path out_path = capture / "stdout", err_path = capture / "stderr";
+  // Everything the child needs is made before the fork: another thread may
+  // hold the allocator's lock at that moment.
+  std::vector<char*> argv;
+  for (auto& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
   const pid_t child = ::fork();
   if (child == 0) {
     ::setsid();
@@ -146,13 +151,7 @@ Outcome run_program(const fs::path& dir, const std::vector<std::string>& argumen
       const rlimit limit{*limits.file_size, *limits.file_size};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
     }
-    std::vector<char*> argv;
-    std::string program = UPGRADE_EN_PROGRAM;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = arguments;
-    for (auto& a : copies) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
+    ::execv(argv[0], argv.data());
     ::_exit(127);
   }
   Outcome outcome;
@@ -174,6 +173,12 @@ Outcome run_program(const fs::path& dir, const std::vector<std::string>& argumen
   outcome.output = read_text(out_path);
   outcome.dialogue = read_text(err_path);
   return outcome;
+}
+
+Outcome run_program(const fs::path& dir, const std::vector<std::string>& arguments, Limits limits = {}) {
+  std::vector<std::string> command = {UPGRADE_EN_PROGRAM};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return run_command(dir, command, limits);
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -209,6 +214,57 @@ TEST(RealFaults, FileSizeLimitKeepsTheWholeBlocksWrittenBefore) {
   const Bytes output = read_file(dir / "BIG.DBF");
   EXPECT_EQ(output.size(), 2 * BLOCK) << "the block that did not fit must not be left in part";
   EXPECT_EQ(output, prefix(dbase3_file(1024), output.size() - output.size() % BLOCK));
+}
+
+TEST(RealFaults, FullFileSystemKeepsTheWholeBlocksWrittenBefore) {
+  // A tmpfs of 96 KiB in a mount namespace of its own: the 60 KiB input
+  // leaves room for two output blocks and part of a third. Where mounting is
+  // not allowed, the test is skipped.
+  TempDir dir;
+  write_file(dir / "input", dbase2_file(600));
+  fs::create_directory(dir / "small");
+  fs::create_directory(dir / "kept");
+  const std::string mount = "mount --make-rprivate / 2>/dev/null; mount -t tmpfs -o size=96k tmpfs small";
+  const Outcome probe = run_command(dir.path(), {"/usr/bin/unshare", "-m", "/bin/sh", "-c", mount});
+  if (probe.status != 0) GTEST_SKIP() << "no tmpfs can be mounted here: " << probe.dialogue;
+
+  const std::string script = mount + " && cp input small/FULL.DB2 && cd small && \"$0\" full.db2; " +
+                             "status=$?; cp FULL.DBF ../kept/; exit $status";
+  const Outcome run = run_command(dir.path(), {"/usr/bin/unshare", "-m", "/bin/sh", "-c", script, UPGRADE_EN_PROGRAM});
+  EXPECT_EQ(run.status, 28);
+  EXPECT_EQ(run.output, "Runtime error 028 at 0002:0020.\r\n");
+  EXPECT_FALSE(contains(run.dialogue, CLOSING));
+  const Bytes output = read_file(dir / "kept/FULL.DBF");
+  EXPECT_EQ(output.size(), 2 * BLOCK) << "the block that did not fit must not be left in part";
+  EXPECT_EQ(output, prefix(dbase3_file(600), 2 * BLOCK));
+}
+
+TEST(RealFaults, ReadErrorOfTheDevice) {
+  // Reading /proc/self/mem at offset 0 fails with EIO, in the first block
+  // read, before the output is created.
+  TempDir dir;
+  const Outcome run = run_program(dir.path(), {"/proc/self/mem"});
+  EXPECT_EQ(run.status, 5);
+  EXPECT_EQ(run.output, "Runtime error 005 at 0002:0010.\r\n");
+  EXPECT_FALSE(contains(run.dialogue, CLOSING));
+}
+
+TEST(RealFaults, OutputPipeWithoutReader) {
+  // The output is a pipe whose reader goes away at once: the write fails with
+  // EPIPE (SIGPIPE is ignored) and is reported like any other.
+  TempDir dir;
+  write_file(dir / "P.DB2", dbase2_file(5));
+  ASSERT_EQ(::mkfifo((dir / "P.DBF").c_str(), 0600), 0);
+  std::thread reader([&] {
+    // Opening blocks until the program opens its end for writing.
+    const int fd = ::open((dir / "P.DBF").c_str(), O_RDONLY);
+    if (fd >= 0) ::close(fd);
+  });
+  const Outcome run = run_program(dir.path(), {"p.db2"});
+  reader.join();
+  EXPECT_EQ(run.status, EPIPE);
+  EXPECT_EQ(run.output, "Runtime error 032 at 0002:0030.\r\n");
+  EXPECT_FALSE(contains(run.dialogue, CLOSING));
 }
 
 TEST(RealFaults, InputOrOutputThatIsADirectory) {
