@@ -48,6 +48,13 @@ std::vector<RefusalCase> refusal_cases() {
        .message = [](const Language& l) {
          return std::vector<std::string>{l.dbf_refused_1 + l.dbf_refused_2, l.dbf_refused_3};
        }},
+      {.name = "OutputNameIsAHardLinkToTheInput",
+       .argument = "data.db2",
+       .files = {{"DATA.DB2", input}},
+       .prepare = [](const TempDir& dir) { ASSERT_EQ(::link((dir / "DATA.DB2").c_str(), (dir / "DATA.DBF").c_str()), 0); },
+       .message = [](const Language& l) {
+         return std::vector<std::string>{l.dbf_refused_1 + l.dbf_refused_2, l.dbf_refused_3};
+       }},
       {.name = "ReadOnlyOutput",
        .argument = "ro.db2",
        .files = {{"RO.DB2", input}, {"RO.DBF", bytes("earlier contents")}},
