@@ -62,6 +62,10 @@ Bytes record_area(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   MemoryFileSystem fs;
   fs.files["FUZZ.DB2"].assign(data, data + size);
+  // For inputs of odd length every write stores only part of what it is
+  // given, so that the writer's continuation meets every block boundary; the
+  // output must not change.
+  if (size % 2 == 1) fs.max_write = 1 + size % 7919;
   FakeTerminal terminal(false);
   CapturedOutput standard_output;
   int status;
