@@ -422,10 +422,14 @@ bool Session::wait_for_prompt(std::string_view prompt, int count) {
 bool Session::wait_for_system_call(std::initializer_list<long> numbers) {
   const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
   return wait_until([&] {
-    // "running", or the number of the call the process is blocked in.
+    // "running", or the number of the call the process is blocked in. Where
+    // /proc does not show it (a restricted ptrace scope), nothing is waited
+    // for.
     std::ifstream in(path);
-    long number = -1;
-    if (!(in >> number)) return false;
+    std::string first;
+    if (!(in >> first)) return true;
+    if (first == "running") return false;
+    const long number = std::strtol(first.c_str(), nullptr, 10);
     return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
   });
 }
