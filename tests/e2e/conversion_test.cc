@@ -95,5 +95,22 @@ TEST(Redirection, StandardInputFromAFileLeavesThePromptOnTheKeyboard) {
   EXPECT_EQ(dir.read("PRICES.DBF"), db.expected_output);
 }
 
+// An empty name names the standard input; the output is then called DBF.
+TEST(Redirection, AnEmptyNameReadsTheDatabaseFromStandardInput) {
+  const Language& l = english();
+  TempDir dir;
+  const SampleDatabase db = sample_database();
+  dir.write("input.bin", db.input);
+
+  Session session(dir, {.program = l.program, .stdin_from = dir / "input.bin"});
+  ASSERT_TRUE(session.wait_for_prompt(l.prompt)) << session.screen().dump();
+  session.type("\r");
+  const Outcome outcome = session.finish();
+  ASSERT_TRUE(outcome.exited && outcome.status == 0) << outcome.describe() << "\n" << session.screen().dump();
+  EXPECT_TRUE(session.last_line_starting(trimmed(l.closing("", "DBF")))) << session.screen().dump();
+  EXPECT_EQ(dir.read("DBF"), db.expected_output);
+  EXPECT_EQ(dir.read("input.bin"), db.input);
+}
+
 }  // namespace
 }  // namespace upgrade::e2e

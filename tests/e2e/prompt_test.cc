@@ -125,6 +125,29 @@ INSTANTIATE_TEST_SUITE_P(
                  .output = "ä.DBF"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Esc with no key behind it is told from an escape sequence by a short wait.
+TEST(LoneEsc, ErasesTheLineOnceNoSequenceFollows) {
+  const Language& l = english();
+  TempDir dir;
+  const SampleDatabase db = sample_database();
+  dir.write("ABC.DB2", db.input);
+
+  Session session(dir, {.program = l.program});
+  ASSERT_TRUE(session.wait_for_prompt(l.prompt)) << session.screen().dump();
+  session.type("zzz");
+  ASSERT_TRUE(session.wait_for_text(l.prompt + "zzz")) << session.screen().dump();
+  session.type("\x1b");
+  const bool erased = session.wait_until([&] {
+    const auto line = session.last_line_starting(trimmed(l.prompt));
+    return line && line->text() == trimmed(l.prompt) && session.screen().cursor().second == NAME_COLUMN;
+  });
+  ASSERT_TRUE(erased) << session.screen().dump();
+  session.type("abc.db2\r");
+  const Outcome outcome = session.finish();
+  ASSERT_TRUE(outcome.exited && outcome.status == 0) << outcome.describe() << "\n" << session.screen().dump();
+  EXPECT_EQ(dir.read("ABC.DBF"), db.expected_output);
+}
+
 TEST(LineLimit, The127thCharacterIsNeitherStoredNorEchoed) {
   const Language& l = english();
   TempDir dir;
