@@ -41,9 +41,24 @@ void write_all(int fd, const char* data, std::size_t size) {
 }
 
 int poll_read_byte(int fd, int timeout_ms) {
-  pollfd request{fd, POLLIN, 0};
-  const int ready = ::poll(&request, 1, timeout_ms);
-  if (ready < 0) return errno == EINTR ? Terminal::INTERRUPTED : Terminal::END_OF_INPUT;
+  // The break key must not be lost between the caller's last test of the
+  // flag and the wait: SIGINT stays blocked until ppoll unblocks it
+  // atomically, and a break that came before is seen here.
+  sigset_t interrupt, waiting;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  ::sigprocmask(SIG_BLOCK, &interrupt, &waiting);
+  sigdelset(&waiting, SIGINT);
+  int ready = -1;
+  errno = EINTR;
+  if (!break_pending()) {
+    pollfd request{fd, POLLIN, 0};
+    const timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
+    ready = ::ppoll(&request, 1, timeout_ms < 0 ? nullptr : &timeout, &waiting);
+  }
+  const int poll_error = errno;
+  ::sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
+  if (ready < 0) return poll_error == EINTR ? Terminal::INTERRUPTED : Terminal::END_OF_INPUT;
   if (ready == 0) return Terminal::TIMED_OUT;
   unsigned char byte;
   const ssize_t n = ::read(fd, &byte, 1);
