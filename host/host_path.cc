@@ -16,11 +16,14 @@ bool exists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-// ASCII letters fold to capitals; the program upper-cases names the same way.
+// Folds by the rule the program upper-cases names with: bytes 0x60 to 0x7E
+// are lowered by 0x20, so letters become capitals and ` { } ~ become @ [ ] ^.
+// A file on disk named with a tilde is thus found by the upper-cased name,
+// which holds a circumflex in its place.
 std::string fold(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+    if (c >= 0x60 && c <= 0x7E) c = static_cast<char>(c - 0x20);
   }
   return out;
 }

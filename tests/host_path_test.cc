@@ -79,6 +79,19 @@ TEST_F(HostPath, ExactSpellingWinsThenTheFirstInNameOrder) {
   EXPECT_EQ(to_host_path(at("ABC")), at("ABC"));
 }
 
+TEST_F(HostPath, MatchFoldsAsNamesAreUpperCased) {
+  // The program turns ` { } ~ into @ [ ] ^ before the lookup; the files on
+  // disk keep their own spelling.
+  make_file("data~1.db2");
+  make_file("{old}.db2");
+  make_file("`q.db2");
+  EXPECT_EQ(to_host_path(at("DATA^1.DB2")), at("data~1.db2"));
+  EXPECT_EQ(to_host_path(at("[OLD].DB2")), at("{old}.db2"));
+  EXPECT_EQ(to_host_path(at("@Q.DB2")), at("`q.db2"));
+  make_file("DATA^1.DB2");
+  EXPECT_EQ(to_host_path(at("DATA^1.DB2")), at("DATA^1.DB2"));
+}
+
 TEST_F(HostPath, CodePage437BytesBecomeUtf8) {
   make_file("m\xC3\xBCller.db2");  // müller.db2
   // 0x81 is ü in code page 437; only ASCII letters fold, so Ü (0x9A) is

@@ -250,10 +250,12 @@ TEST(RealFaults, ReadErrorOfTheDevice) {
 }
 
 TEST(RealFaults, OutputPipeWithoutReader) {
-  // The output is a pipe whose reader goes away at once: the write fails with
-  // EPIPE (SIGPIPE is ignored) and is reported like any other.
+  // The output is a pipe whose reader goes away without reading: once the
+  // pipe is full, the next write fails with EPIPE (SIGPIPE is ignored) and is
+  // reported like any other. About 200 KiB of output, so that the pipe fills
+  // whenever the reader leaves.
   TempDir dir;
-  write_file(dir / "P.DB2", dbase2_file(5));
+  write_file(dir / "P.DB2", dbase2_file(2000));
   ASSERT_EQ(::mkfifo((dir / "P.DBF").c_str(), 0600), 0);
   std::thread reader([&] {
     // Opening blocks until the program opens its end for writing.
@@ -263,7 +265,7 @@ TEST(RealFaults, OutputPipeWithoutReader) {
   const Outcome run = run_program(dir.path(), {"p.db2"});
   reader.join();
   EXPECT_EQ(run.status, EPIPE);
-  EXPECT_EQ(run.output, "Runtime error 032 at 0002:0030.\r\n");
+  EXPECT_EQ(run.output, "Runtime error 032 at 0002:0020.\r\n");
   EXPECT_FALSE(contains(run.dialogue, CLOSING));
 }
 
@@ -376,6 +378,8 @@ TEST(RealFaults, NamesOnARealDirectory) {
        "prices.dbf", "PRICES.DB2 => PRICES.DBF"},
       {"backslash separates", {"sub"}, {"sub/PRICES.DB2"}, "sub\\prices.db2", "sub/PRICES.DB2", "sub/PRICES.DBF",
        "SUB\\PRICES.DB2 => SUB\\PRICES.DBF"},
+      {"tilde on disk, circumflex in the upper-cased name", {}, {"data~1.db2"}, "data~1.db2", "data~1.db2",
+       "DATA^1.DBF", "DATA^1.DB2 => DATA^1.DBF"},
       {"vertical bar becomes a backslash", {"Old"}, {"Old/b.db2"}, "old|b.db2", "Old/b.db2", "Old/B.DBF",
        "OLD\\B.DB2 => OLD\\B.DBF"},
   };
