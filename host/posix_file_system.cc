@@ -38,11 +38,19 @@ std::optional<FileHandle> PosixFileSystem::create_output(std::string_view name) 
       (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
     return std::nullopt;
   }
+  // Opened without waiting: a named pipe that nobody reads would otherwise
+  // hold the run before its first write, with no word to the user; it is
+  // refused instead. The writes themselves wait as usual.
   int fd;
   do {
-    fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return std::nullopt;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return std::nullopt;
+  }
   return fd;
 }
 

@@ -4,6 +4,7 @@
 // standard output holds the run-time error report alone.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -249,24 +250,40 @@ TEST(RealFaults, ReadErrorOfTheDevice) {
   EXPECT_FALSE(contains(run.dialogue, CLOSING));
 }
 
-TEST(RealFaults, OutputPipeWithoutReader) {
-  // The output is a pipe whose reader goes away without reading: once the
-  // pipe is full, the next write fails with EPIPE (SIGPIPE is ignored) and is
-  // reported like any other. About 200 KiB of output, so that the pipe fills
-  // whenever the reader leaves.
+TEST(RealFaults, OutputPipeWhoseReaderLeaves) {
+  // The output is a pipe whose reader goes away once the first bytes are in
+  // it: the next write fails with EPIPE (SIGPIPE is ignored) and is reported
+  // like any other. About 200 KiB of output, more than a pipe holds, so the
+  // program is still writing full blocks when the reader leaves.
   TempDir dir;
   write_file(dir / "P.DB2", dbase2_file(2000));
   ASSERT_EQ(::mkfifo((dir / "P.DBF").c_str(), 0600), 0);
+  const int read_end = ::open((dir / "P.DBF").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(read_end, 0);
   std::thread reader([&] {
-    // Opening blocks until the program opens its end for writing.
-    const int fd = ::open((dir / "P.DBF").c_str(), O_RDONLY);
-    if (fd >= 0) ::close(fd);
+    int held = 0;
+    for (int tries = 0; tries < 10000 && held == 0; ++tries) {
+      if (::ioctl(read_end, FIONREAD, &held) != 0) break;
+      if (held == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::close(read_end);
   });
   const Outcome run = run_program(dir.path(), {"p.db2"});
   reader.join();
   EXPECT_EQ(run.status, EPIPE);
   EXPECT_EQ(run.output, "Runtime error 032 at 0002:0020.\r\n");
   EXPECT_FALSE(contains(run.dialogue, CLOSING));
+}
+
+TEST(RealFaults, OutputPipeThatNobodyReadsIsRefused) {
+  // Opening a pipe for writing would wait for a reader for ever.
+  TempDir dir;
+  write_file(dir / "P.DB2", dbase2_file(5));
+  ASSERT_EQ(::mkfifo((dir / "P.DBF").c_str(), 0600), 0);
+  const Outcome run = run_program(dir.path(), {"p.db2"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(contains(run.dialogue, CANNOT_CREATE)) << run.dialogue;
+  EXPECT_EQ(run.output, "");
 }
 
 TEST(RealFaults, InputOrOutputThatIsADirectory) {
@@ -336,7 +353,7 @@ TEST(RealFaults, InputFromAPipeInSmallPieces) {
     // size with pauses between them.
     int fd = -1;
     for (int tries = 0; tries < 5000 && fd < 0; ++tries) {
-      fd = ::open((dir / "PIPE.DB2").c_str(), O_WRONLY | O_NONBLOCK);
+      fd = ::open((dir / "PIPE.DB2").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
       if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (fd < 0) return;
