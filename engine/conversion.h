@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/messages.h"
 #include "engine/block_streams.h"
 
 namespace upgrade::engine {
@@ -49,6 +50,8 @@ class Conversion {
 
  private:
   void show_field(const std::uint8_t* name, std::uint8_t type, std::uint8_t length);
+  // A report line: the label, then the size and " Bytes" in bold.
+  void show_size(console::MessageId label, std::uint16_t bytes);
 
   console::Console& console_;
 };

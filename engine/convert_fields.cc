@@ -77,12 +77,7 @@ void Conversion::convert_fields() {
   writer.write_byte(static_cast<std::uint8_t>(state.header_size >> 8));
   writer.set_position(kept);
 
-  console_.write_text(message_text(MSG_HEADER_SIZE));
-  console_.bright_on();
-  console_.write_number(state.header_size);
-  console_.write_text(message_text(MSG_BYTES));
-  console_.end_line();
-  console_.bright_off();
+  show_size(MSG_HEADER_SIZE, state.header_size);
 
   reader.jump_to(DBASE2_HEADER_SIZE);
 }

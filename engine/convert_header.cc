@@ -47,9 +47,13 @@ void Conversion::convert_header() {
   console_.end_line();
   console_.bright_off();
 
-  console_.write_text(message_text(MSG_RECORD_LENGTH));
+  show_size(MSG_RECORD_LENGTH, state.record_length);
+}
+
+void Conversion::show_size(console::MessageId label, std::uint16_t bytes) {
+  console_.write_text(message_text(label));
   console_.bright_on();
-  console_.write_number(state.record_length);
+  console_.write_number(bytes);
   console_.write_text(message_text(MSG_BYTES));
   console_.end_line();
   console_.bright_off();
