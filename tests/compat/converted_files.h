@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/temp_dir.h"
+
 namespace upgrade::compat {
 
 // The seven real dBase II files beside the checkout, or none when the folder
@@ -21,18 +23,7 @@ std::filesystem::path source_of(const std::string& name);
 // The name the program gives the output of that input: the extension DBF.
 std::string output_name_of(const std::string& name);
 
-// A fresh directory, removed with everything in it at the end of its scope.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using testing::TempDir;
 
 struct ProgramRun {
   int exit_status;  // -1 when it did not end by itself

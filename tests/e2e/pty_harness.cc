@@ -132,47 +132,6 @@ std::string read_file(const std::filesystem::path& path) {
 
 }  // namespace
 
-// ---- TempDir
-
-TempDir::TempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/upgrade-e2e-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-void TempDir::write(std::string_view name, const std::vector<std::uint8_t>& bytes) const {
-  std::ofstream out(*this / name, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write test file");
-}
-
-void TempDir::write(std::string_view name, std::string_view bytes) const {
-  write(name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-}
-
-std::vector<std::uint8_t> TempDir::read(std::string_view name) const {
-  const std::string text = read_file(*this / name);
-  return std::vector<std::uint8_t>(text.begin(), text.end());
-}
-
-bool TempDir::exists(std::string_view name) const {
-  struct stat info;
-  return ::lstat((*this / name).c_str(), &info) == 0;
-}
-
-std::vector<std::string> TempDir::names() const {
-  std::vector<std::string> out;
-  for (const auto& entry : std::filesystem::directory_iterator(path_)) out.push_back(entry.path().filename());
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 // ---- Line
 
 std::string Line::text() const { return text(0, length()); }

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/temp_dir.h"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -30,28 +32,7 @@ inline constexpr std::chrono::milliseconds WAIT{15000};
 std::string program_en();
 std::string program_de();
 
-// A fresh directory, removed with all it holds when the test ends, passed or
-// failed.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / std::string(name); }
-
-  void write(std::string_view name, const std::vector<std::uint8_t>& bytes) const;
-  void write(std::string_view name, std::string_view bytes) const;
-  std::vector<std::uint8_t> read(std::string_view name) const;
-  bool exists(std::string_view name) const;
-  // The names in the directory, sorted.
-  std::vector<std::string> names() const;
-
- private:
-  std::filesystem::path path_;
-};
+using testing::TempDir;
 
 // One character cell as the emulator holds it.
 struct Cell {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "tests/dbase2_builder.h"
+#include "tests/temp_dir.h"
 
 namespace upgrade {
 namespace {
@@ -41,23 +42,7 @@ const std::string CANNOT_CREATE = "   ....cannot create PC file !    !\n";
 const std::string DBF_REFUSED = "dBase II file extension may not be DBF               .\n";
 const std::string CLOSING = " converted ! \n";
 
-class TempDir {
- public:
-  TempDir() {
-    char name[] = "/tmp/upgrade-faults-XXXXXX";
-    if (::mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = name;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
+using testing::TempDir;
 
 void write_file(const fs::path& path, const Bytes& data) {
   std::ofstream out(path, std::ios::binary);
