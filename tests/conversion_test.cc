@@ -9,9 +9,9 @@
 namespace upgrade::engine {
 namespace {
 
-using testing::Dbase2Spec;
+using testing::Dbase2Layout;
 using testing::FakeTerminal;
-using testing::FieldSpec;
+using testing::FieldLayout;
 using testing::MemoryFileSystem;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -42,8 +42,8 @@ Outcome convert(const Bytes& input) {
   return run;
 }
 
-std::vector<FieldSpec> fields(std::size_t count, std::uint8_t length = 5) {
-  std::vector<FieldSpec> out;
+std::vector<FieldLayout> fields(std::size_t count, std::uint8_t length = 5) {
+  std::vector<FieldLayout> out;
   for (std::size_t i = 0; i < count; ++i) out.push_back({"F" + std::to_string(i), 'C', length, 0});
   return out;
 }
@@ -58,7 +58,7 @@ Bytes concat(std::initializer_list<Bytes> parts) {
 
 struct Case {
   const char* name;
-  Dbase2Spec spec;
+  Dbase2Layout layout;
   Bytes tail;          // the input after the header: records, end mark, leftovers
   std::size_t copied;  // how many bytes from input offset 521 on reach the output
 };
@@ -120,23 +120,23 @@ std::vector<Case> cases() {
 
 TEST(Conversion, WholeOutputsByteForByte) {
   for (const Case& c : cases()) {
-    const Dbase2Spec& spec = c.spec;
-    Bytes input = testing::dbase2_header(spec);
+    const Dbase2Layout& layout = c.layout;
+    Bytes input = testing::dbase2_header(layout);
     input.insert(input.end(), c.tail.begin(), c.tail.end());
-    Bytes expected = testing::dbase3_header(spec);
+    Bytes expected = testing::dbase3_header(layout);
     expected.insert(expected.end(), input.begin() + 521, input.begin() + 521 + static_cast<std::ptrdiff_t>(c.copied));
     const Outcome run = convert(input);
     ASSERT_TRUE(run.complete) << c.name;
     EXPECT_EQ(run.output.size(), expected.size()) << c.name;
     EXPECT_EQ(run.output, expected) << c.name;
-    EXPECT_EQ(run.state.field_count, spec.fields.size()) << c.name;
+    EXPECT_EQ(run.state.field_count, layout.fields.size()) << c.name;
   }
 }
 
 TEST(Conversion, FixedHeaderBytes) {
-  Dbase2Spec spec{.month = 8, .day = 27, .year = 84, .record_count = 0xFFFF, .record_length = 0x012C,
+  Dbase2Layout layout{.month = 8, .day = 27, .year = 84, .record_count = 0xFFFF, .record_length = 0x012C,
                   .fields = {{"A", 'C', 10}, {"B", 'N', 5, 2}, {"C", 'D', 8}}};
-  Bytes input = testing::dbase2_header(spec);
+  Bytes input = testing::dbase2_header(layout);
   input[0] = 0xFF;  // the version byte is never looked at
   input.push_back(0x1A);
   const Outcome run = convert(input);
@@ -154,8 +154,8 @@ TEST(Conversion, FixedHeaderBytes) {
 
 TEST(Conversion, HeaderSizes) {
   for (auto [count, size] : {std::pair{0, 33}, {1, 65}, {3, 129}, {32, 1057}, {510, 16353}}) {
-    Dbase2Spec spec{.record_length = 1, .fields = fields(static_cast<std::size_t>(count), 1)};
-    Bytes input = testing::dbase2_header(spec);
+    Dbase2Layout layout{.record_length = 1, .fields = fields(static_cast<std::size_t>(count), 1)};
+    Bytes input = testing::dbase2_header(layout);
     input.push_back(0x1A);
     const Outcome run = convert(input);
     ASSERT_TRUE(run.complete) << count;
@@ -165,7 +165,7 @@ TEST(Conversion, HeaderSizes) {
 }
 
 TEST(Conversion, IncompleteHeadersAreRefused) {
-  Dbase2Spec one{.fields = {{"A", 'C', 1}}};
+  Dbase2Layout one{.fields = {{"A", 'C', 1}}};
   const Bytes good = testing::dbase2_header(one);
   Bytes off_places = concat({Bytes(good.begin(), good.begin() + 8), repeat(600, 0x0D)});
   for (std::size_t k = 0; 8 + 16 * k < off_places.size(); ++k) off_places[8 + 16 * k] = 'A';
@@ -189,10 +189,10 @@ TEST(Conversion, IncompleteHeadersAreRefused) {
 
 // The report and the field table, column by column.
 TEST(Conversion, ReportAndFieldTable) {
-  Dbase2Spec spec{.month = 3, .day = 7, .year = 88, .record_count = 12,
+  Dbase2Layout layout{.month = 3, .day = 7, .year = 88, .record_count = 12,
                   .fields = {{"lower", 'C', 0}, {std::string("A\0B", 3), 'N', 9}, {"ELEVENBYTES", 'L', 10},
                              {"D", 'C', 99}, {"E", 'C', 100}, {"F", 'C', 255}, {"G", 'C', 1}}};
-  Bytes input = testing::dbase2_header(spec);
+  Bytes input = testing::dbase2_header(layout);
   input.push_back(0x1A);
   const Outcome run = convert(input);
   const std::string B = "\x1b[1m", N = "\x1b[22m";
@@ -218,8 +218,8 @@ TEST(Conversion, ReportAndFieldTable) {
 TEST(Conversion, FieldTableRowEnds) {
   // Rows end after every third entry; a partial row gets its own line end.
   for (auto [count, ends] : {std::pair{0, 0}, {1, 1}, {3, 1}, {4, 2}, {32, 11}}) {
-    Dbase2Spec spec{.record_length = 1, .fields = fields(static_cast<std::size_t>(count), 1)};
-    Bytes input = testing::dbase2_header(spec);
+    Dbase2Layout layout{.record_length = 1, .fields = fields(static_cast<std::size_t>(count), 1)};
+    Bytes input = testing::dbase2_header(layout);
     input.push_back(0x1A);
     const std::string screen = convert(input).screen;
     const auto rule_end = screen.find("─\r\n") + std::string("─\r\n").size();
@@ -235,8 +235,8 @@ TEST(Conversion, FieldTableRowEnds) {
 TEST(Conversion, YearBytesShowAsTheyCome) {
   for (auto [year, shown] : {std::pair{std::uint8_t{5}, "1.13.195"}, {std::uint8_t{0}, "1.13.190"},
                              {std::uint8_t{100}, "1.13.19100"}, {std::uint8_t{255}, "1.13.19255"}}) {
-    Dbase2Spec spec{.month = 13, .day = 1, .year = year, .fields = {}};
-    Bytes input = testing::dbase2_header(spec);
+    Dbase2Layout layout{.month = 13, .day = 1, .year = year, .fields = {}};
+    Bytes input = testing::dbase2_header(layout);
     input.push_back(0x1A);
     const Outcome run = convert(input);
     EXPECT_NE(run.screen.find(std::string("\x1b[1m") + shown + "\r\n"), std::string::npos) << shown;

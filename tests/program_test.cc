@@ -10,7 +10,7 @@ namespace upgrade::driver {
 namespace {
 
 using testing::CapturedOutput;
-using testing::Dbase2Spec;
+using testing::Dbase2Layout;
 using testing::FakeTerminal;
 using testing::MemoryFileSystem;
 using Bytes = std::vector<std::uint8_t>;

@@ -54,7 +54,7 @@ const Language& german() {
 
 std::vector<Language> both_languages() { return {english(), german()}; }
 
-SampleDatabase database_with(const testing::Dbase2Spec& layout, int records) {
+SampleDatabase database_with(const testing::Dbase2Layout& layout, int records) {
   SampleDatabase db;
   db.layout = layout;
   db.input = testing::dbase2_header(layout);
@@ -71,7 +71,7 @@ SampleDatabase database_with(const testing::Dbase2Spec& layout, int records) {
 }
 
 SampleDatabase sample_database(int records) {
-  testing::Dbase2Spec layout;
+  testing::Dbase2Layout layout;
   layout.month = 3;
   layout.day = 7;
   layout.year = 88;

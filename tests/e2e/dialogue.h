@@ -50,7 +50,7 @@ inline void PrintTo(const Language& language, std::ostream* out) { *out << langu
 // Its record length counts the data bytes only, so the copy stops at the
 // end mark.
 struct SampleDatabase {
-  testing::Dbase2Spec layout;
+  testing::Dbase2Layout layout;
   std::vector<std::uint8_t> input;
   std::vector<std::uint8_t> expected_output;
 };
@@ -58,7 +58,7 @@ SampleDatabase sample_database(int records = 2);
 
 // The same header with `records` records, as a dBase II file and as the
 // dBase III file it becomes.
-SampleDatabase database_with(const testing::Dbase2Spec& layout, int records);
+SampleDatabase database_with(const testing::Dbase2Layout& layout, int records);
 
 // The screen lines, trailing blanks removed, from the first report line down
 // to the header-size line, for sample_database() in `language`.

@@ -34,7 +34,7 @@ TEST(HostileBytes, EscapeSequencesInNamesShowAsGlyphsAndChangeNothing) {
       {"\x1b[1m\x1b[7m", '\x1b', "←[1m←[7m", "←"},
       {"\x1b" "c\x1b[2J\x1b[H", '\x9b', "←c←[2J←[H", "¢"},
   };
-  testing::Dbase2Spec layout = sample_database().layout;
+  testing::Dbase2Layout layout = sample_database().layout;
   layout.fields.clear();
   for (const Field& f : fields) layout.fields.push_back({.name = f.bytes, .type = f.type, .length = 3});
   layout.record_length = 21;
@@ -85,7 +85,7 @@ class ControlInFieldName : public ::testing::TestWithParam<ControlCase> {};
 TEST_P(ControlInFieldName, ActsOnTheScreen) {
   const ControlCase& t = GetParam();
   const Language& l = english();
-  testing::Dbase2Spec layout = sample_database().layout;
+  testing::Dbase2Layout layout = sample_database().layout;
   layout.fields = {{.name = t.field_name, .type = 'C', .length = 5}};
   layout.record_length = 5;
   const SampleDatabase db = database_with(layout, 1);

@@ -31,7 +31,7 @@ TEST(LastColumn, ANameEndingInTheLastColumnLeavesAnEmptyRow) {
 
 TEST(LastColumn, TheFieldTableOnA72ColumnTerminal) {
   const Language& l = english();
-  testing::Dbase2Spec layout = sample_database().layout;
+  testing::Dbase2Layout layout = sample_database().layout;
   layout.fields.pop_back();  // three fields: one full row
   layout.record_length = 129;
   const SampleDatabase db = database_with(layout, 2);

@@ -26,14 +26,14 @@ const char* const CLOSING = " converted ! ";
 
 // About 50 KiB of records of 100 bytes (flag and 99 data bytes), so that the
 // output fills three blocks and leaves a partial fourth to finish.
-const testing::Dbase2Spec SPEC = {
+const testing::Dbase2Layout LAYOUT = {
     .record_count = 500,
     .fields = {{"NAME", 'C', 40}, {"CITY", 'C', 50}, {"AMOUNT", 'N', 9, 2}},
 };
 
 Bytes input_file() {
-  Bytes input = testing::dbase2_header(SPEC);
-  for (int r = 0; r < SPEC.record_count; ++r) {
+  Bytes input = testing::dbase2_header(LAYOUT);
+  for (int r = 0; r < LAYOUT.record_count; ++r) {
     input.push_back(r % 7 == 0 ? '*' : ' ');
     for (int i = 0; i < 99; ++i) input.push_back(static_cast<std::uint8_t>('A' + (r + i) % 26));
   }
@@ -46,9 +46,9 @@ Bytes input_file() {
 // The record length counts the flag byte already, so the steps do not meet
 // the end mark of this input and the copy runs to its last byte.
 Bytes expected_output() {
-  Bytes out = testing::dbase3_header(SPEC);
+  Bytes out = testing::dbase3_header(LAYOUT);
   const Bytes input = input_file();
-  const std::size_t step = testing::record_length_of(SPEC) + 1u;
+  const std::size_t step = testing::record_length_of(LAYOUT) + 1u;
   for (std::size_t at = 521; at < input.size() && input[at] != 0x1A; at += step) {
     out.insert(out.end(), input.begin() + static_cast<std::ptrdiff_t>(at),
                input.begin() + static_cast<std::ptrdiff_t>(std::min(at + step, input.size())));

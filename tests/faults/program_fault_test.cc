@@ -70,12 +70,12 @@ std::set<std::string> listing(const fs::path& dir) {
 }
 
 // A dBase II file with `records` records of 100 bytes, and its dBase III form.
-const testing::Dbase2Spec SPEC = {.fields = {{"NAME", 'C', 40}, {"CITY", 'C', 50}, {"AMOUNT", 'N', 9, 2}}};
+const testing::Dbase2Layout LAYOUT = {.fields = {{"NAME", 'C', 40}, {"CITY", 'C', 50}, {"AMOUNT", 'N', 9, 2}}};
 
 Bytes dbase2_file(int records) {
-  testing::Dbase2Spec spec = SPEC;
-  spec.record_count = static_cast<std::uint16_t>(records);
-  Bytes data = testing::dbase2_header(spec);
+  testing::Dbase2Layout layout = LAYOUT;
+  layout.record_count = static_cast<std::uint16_t>(records);
+  Bytes data = testing::dbase2_header(layout);
   for (int r = 0; r < records; ++r) {
     data.push_back(' ');
     for (int i = 0; i < 99; ++i) data.push_back(static_cast<std::uint8_t>('0' + (r * 7 + i) % 43));
@@ -85,13 +85,13 @@ Bytes dbase2_file(int records) {
 }
 
 Bytes dbase3_file(int records) {
-  testing::Dbase2Spec spec = SPEC;
-  spec.record_count = static_cast<std::uint16_t>(records);
-  Bytes data = testing::dbase3_header(spec);
+  testing::Dbase2Layout layout = LAYOUT;
+  layout.record_count = static_cast<std::uint16_t>(records);
+  Bytes data = testing::dbase3_header(layout);
   // From offset 521 in steps of record length + 1 bytes, up to a step that
   // starts with the end mark, or to the input's end.
   const Bytes input = dbase2_file(records);
-  const std::size_t step = testing::record_length_of(spec) + 1u;
+  const std::size_t step = testing::record_length_of(layout) + 1u;
   for (std::size_t at = 521; at < input.size() && input[at] != 0x1A; at += step) {
     data.insert(data.end(), input.begin() + static_cast<std::ptrdiff_t>(at),
                 input.begin() + static_cast<std::ptrdiff_t>(std::min(at + step, input.size())));
