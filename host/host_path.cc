@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/upper_case.h"
 #include "host/cp437.h"
 
 namespace upgrade::host {
@@ -16,15 +17,13 @@ bool exists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-// Folds by the rule the program upper-cases names with: bytes 0x60 to 0x7E
-// are lowered by 0x20, so letters become capitals and ` { } ~ become @ [ ] ^.
-// A file on disk named with a tilde is thus found by the upper-cased name,
-// which holds a circumflex in its place.
+// Folds by the rule the program upper-cases names with, so that a file on
+// disk named with a tilde is found by the upper-cased name, which holds a
+// circumflex in its place. The rule touches ASCII bytes only, so it applies
+// to the UTF-8 names on disk unchanged.
 std::string fold(std::string_view text) {
   std::string out(text);
-  for (char& c : out) {
-    if (c >= 0x60 && c <= 0x7E) c = static_cast<char>(c - 0x20);
-  }
+  engine::upper_case(out);
   return out;
 }
 
