@@ -1,14 +1,6 @@
 #include "tests/compat/converted_files.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
+#include "tests/detached_run.h"
 
 namespace upgrade::compat {
 
@@ -42,44 +34,9 @@ ProgramRun convert_copy(const std::string& name, const TempDir& dir) {
 }
 
 
-namespace {
-
-std::string slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-}  // namespace
-
 ProgramRun run_upgrade_en(const std::filesystem::path& dir, const std::string& name) {
-  const auto out_path = dir / ".stdout";
-  const auto err_path = dir / ".stderr";
-  const pid_t child = ::fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
-    // Only async-signal-safe calls from here to exec.
-    ::setsid();
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0) ::_exit(126);
-    ::dup2(in, 0);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    ::execl(UPGRADE_EN_PROGRAM, UPGRADE_EN_PROGRAM, name.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) throw std::runtime_error("waitpid failed");
-  }
-  ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out_path), slurp(err_path)};
-  std::filesystem::remove(out_path);
-  std::filesystem::remove(err_path);
-  return run;
+  const testing::DetachedRun run = testing::run_detached(dir, {UPGRADE_EN_PROGRAM, name});
+  return {run.exited ? run.status : -1, run.standard_output, run.standard_error};
 }
 
 }  // namespace upgrade::compat

@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/detached_run.h"
+
 namespace upgrade::e2e {
 
 std::string program_en() { return UPGRADE_EN_PATH; }
@@ -473,41 +475,12 @@ std::string settings_difference(const termios& before, const termios& after) {
 
 DetachedRun run_detached(const TempDir& directory, const std::string& program,
                          const std::vector<std::string>& arguments, std::string_view input) {
-  int to_child[2];
-  if (::pipe2(to_child, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  const std::string out_path = directory / "detached.stdout";
-  const std::string err_path = directory / "detached.stderr";
-  const std::string directory_path = directory.path();
-  std::vector<std::string> storage;
-  std::vector<char*> argv = argv_of(program, arguments, storage);
-
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    reset_signals();
-    if (::setsid() < 0) child_fail("setsid");  // a new session has no controlling terminal
-    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0) child_fail("open");
-    ::dup2(to_child[0], STDIN_FILENO);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
-    if (::chdir(directory_path.c_str()) != 0) child_fail("chdir");
-    ::execv(argv[0], argv.data());
-    child_fail("exec");
-  }
-  ::close(to_child[0]);
-  ::signal(SIGPIPE, SIG_IGN);
-  (void)!::write(to_child[1], input.data(), input.size());
-  ::close(to_child[1]);
-
-  DetachedRun run;
-  run.outcome = reap(pid, Clock::now() + WAIT);
-  run.standard_output = read_file(out_path);
-  run.standard_error = read_file(err_path);
-  ::unlink(out_path.c_str());
-  ::unlink(err_path.c_str());
-  return run;
+  std::vector<std::string> command = {program};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  const testing::DetachedRun run = testing::run_detached(
+      directory.path(), std::move(command), {.input = std::string(input), .deadline = WAIT});
+  const Outcome outcome{run.ended, run.exited, run.status, run.signal};
+  return {outcome, run.standard_output, run.standard_error};
 }
 
 int open_fifo_writer(const std::filesystem::path& path, std::chrono::milliseconds deadline) {

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "tests/dbase2_builder.h"
+#include "tests/detached_run.h"
 #include "tests/temp_dir.h"
 
 namespace upgrade {
@@ -42,22 +43,13 @@ const std::string CANNOT_CREATE = "   ....cannot create PC file !    !\n";
 const std::string DBF_REFUSED = "dBase II file extension may not be DBF               .\n";
 const std::string CLOSING = " converted ! \n";
 
+using testing::read_bytes;
 using testing::TempDir;
 
 void write_file(const fs::path& path, const Bytes& data) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
   ASSERT_TRUE(out.good()) << path;
-}
-
-Bytes read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string read_text(const fs::path& path) {
-  const Bytes data = read_file(path);
-  return std::string(data.begin(), data.end());
 }
 
 // Every path below `dir`, relative to it.
@@ -113,52 +105,12 @@ struct Limits {
   std::optional<rlim_t> file_size;
 };
 
-// Runs `command` (the program and its arguments) in `dir`, in a session of
-// its own (so without a controlling terminal), standard input from /dev/null.
+// Runs `command` (the program and its arguments) in `dir`, with no
+// controlling terminal and standard input from /dev/null.
 Outcome run_command(const fs::path& dir, std::vector<std::string> command, Limits limits = {}) {
-  TempDir capture;
-  const fs::path out_path = capture / "stdout", err_path = capture / "stderr";
-  // Everything the child needs is made before the fork: another thread may
-  // hold the allocator's lock at that moment.
-  std::vector<char*> argv;
-  for (auto& word : command) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::setsid();
-    const int in = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
-    ::dup2(in, 0);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    if (limits.file_size) {
-      const rlimit limit{*limits.file_size, *limits.file_size};
-      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
-    }
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  Outcome outcome;
-  if (child < 0) return outcome;
-  int wait_status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (;;) {
-    const pid_t done = ::waitpid(child, &wait_status, WNOHANG);
-    if (done == child) break;
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &wait_status, 0);
-      ADD_FAILURE() << "the program did not end";
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  if (WIFEXITED(wait_status)) outcome.status = WEXITSTATUS(wait_status);
-  outcome.output = read_text(out_path);
-  outcome.dialogue = read_text(err_path);
-  return outcome;
+  const testing::DetachedRun run = testing::run_detached(dir, std::move(command), {.file_size = limits.file_size});
+  if (!run.ended) ADD_FAILURE() << "the program did not end";
+  return {run.exited ? run.status : -1, run.standard_output, run.standard_error};
 }
 
 Outcome run_program(const fs::path& dir, const std::vector<std::string>& arguments, Limits limits = {}) {
@@ -197,7 +149,7 @@ TEST(RealFaults, FileSizeLimitKeepsTheWholeBlocksWrittenBefore) {
   EXPECT_EQ(run.status, 27);
   EXPECT_EQ(run.output, "Runtime error 027 at 0002:0020.\r\n");
   EXPECT_FALSE(contains(run.dialogue, CLOSING));
-  const Bytes output = read_file(dir / "BIG.DBF");
+  const Bytes output = read_bytes(dir / "BIG.DBF");
   EXPECT_EQ(output.size(), 2 * BLOCK) << "the block that did not fit must not be left in part";
   EXPECT_EQ(output, prefix(dbase3_file(1024), output.size() - output.size() % BLOCK));
 }
@@ -220,7 +172,7 @@ TEST(RealFaults, FullFileSystemKeepsTheWholeBlocksWrittenBefore) {
   EXPECT_EQ(run.status, 28);
   EXPECT_EQ(run.output, "Runtime error 028 at 0002:0020.\r\n");
   EXPECT_FALSE(contains(run.dialogue, CLOSING));
-  const Bytes output = read_file(dir / "kept/FULL.DBF");
+  const Bytes output = read_bytes(dir / "kept/FULL.DBF");
   EXPECT_EQ(output.size(), 2 * BLOCK) << "the block that did not fit must not be left in part";
   EXPECT_EQ(output, prefix(dbase3_file(600), 2 * BLOCK));
 }
@@ -288,7 +240,7 @@ TEST(RealFaults, InputOrOutputThatIsADirectory) {
     const Outcome run = run_program(dir.path(), {"data.db2"});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(contains(run.dialogue, CANNOT_CREATE));
-    EXPECT_EQ(read_file(dir / "DATA.DB2"), dbase2_file(3));
+    EXPECT_EQ(read_bytes(dir / "DATA.DB2"), dbase2_file(3));
     EXPECT_TRUE(fs::is_empty(dir / "DATA.DBF"));
   }
 }
@@ -300,8 +252,8 @@ TEST(RealFaults, ReadOnlyInputIsConverted) {
   const Outcome run = run_program(dir.path(), {"ro.db2"});
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(contains(run.dialogue, "RO.DB2 => RO.DBF" + CLOSING));
-  EXPECT_EQ(read_file(dir / "RO.DBF"), dbase3_file(20));
-  EXPECT_EQ(read_file(dir / "RO.DB2"), dbase2_file(20));
+  EXPECT_EQ(read_bytes(dir / "RO.DBF"), dbase3_file(20));
+  EXPECT_EQ(read_bytes(dir / "RO.DB2"), dbase2_file(20));
 }
 
 TEST(RealFaults, ReadOnlyOutputIsLeftAsItWas) {
@@ -319,8 +271,8 @@ TEST(RealFaults, ReadOnlyOutputIsLeftAsItWas) {
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(contains(run.dialogue, CANNOT_CREATE));
   EXPECT_EQ(run.output, "");
-  EXPECT_EQ(read_file(dir / "A.DBF"), old_output);
-  EXPECT_EQ(read_file(dir / "A.DB2"), dbase2_file(20));
+  EXPECT_EQ(read_bytes(dir / "A.DBF"), old_output);
+  EXPECT_EQ(read_bytes(dir / "A.DB2"), dbase2_file(20));
   for (const char* name : {"A.DB2", "A.DBF"}) {
     struct stat info;
     ASSERT_EQ(::stat((dir / name).c_str(), &info), 0);
@@ -361,8 +313,8 @@ TEST(RealFaults, InputFromAPipeInSmallPieces) {
 
   write_file(dir / "FILE.DB2", input);
   EXPECT_EQ(run_program(dir.path(), {"file.db2"}).status, 0);
-  EXPECT_EQ(read_file(dir / "PIPE.DBF"), read_file(dir / "FILE.DBF"));
-  EXPECT_EQ(read_file(dir / "PIPE.DBF"), dbase3_file(300));
+  EXPECT_EQ(read_bytes(dir / "PIPE.DBF"), read_bytes(dir / "FILE.DBF"));
+  EXPECT_EQ(read_bytes(dir / "PIPE.DBF"), dbase3_file(300));
 }
 
 TEST(RealFaults, NamesOnARealDirectory) {
@@ -396,7 +348,7 @@ TEST(RealFaults, NamesOnARealDirectory) {
     const Outcome run = run_program(dir.path(), {c.argument});
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(contains(run.dialogue, c.shown + CLOSING)) << run.dialogue;
-    EXPECT_EQ(read_file(dir / c.output_path), dbase3_file(7));
+    EXPECT_EQ(read_bytes(dir / c.output_path), dbase3_file(7));
     EXPECT_EQ(listing(dir.path()), expected) << "a second output was created";
   }
 }
@@ -419,7 +371,7 @@ TEST(RealFaults, OutputNameThatIsTheInputIsRefused) {
     const Outcome run = run_program(dir.path(), {"real.db2"});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(contains(run.dialogue, DBF_REFUSED)) << run.dialogue;
-    EXPECT_EQ(read_file(dir / "REAL.DB2"), dbase2_file(9));
+    EXPECT_EQ(read_bytes(dir / "REAL.DB2"), dbase2_file(9));
     EXPECT_EQ(listing(dir.path()), before);
   }
 }
@@ -461,7 +413,7 @@ TEST(RealFaults, NameOf255BytesIsConverted) {
   write_file(dir / name, dbase2_file(2));
   const Outcome run = run_program(dir.path(), {name});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(read_file(dir / (directory + "/" + std::string(50, 'L') + ".DBF")), dbase3_file(2));
+  EXPECT_EQ(read_bytes(dir / (directory + "/" + std::string(50, 'L') + ".DBF")), dbase3_file(2));
 }
 
 }  // namespace
