@@ -42,7 +42,6 @@ int Program::run_program() {
 }
 
 bool Program::open_input() {
-  if (!name_valid_) return false;
   const auto file = file_system_.open_input(input_name_);
   if (!file) return false;
   conversion_.reader.attach(*file);
@@ -62,8 +61,8 @@ void Program::open_files() {
     // Names are code page 437 inside the program; one that has no such form,
     // or is longer than a name can be, names no file.
     const auto name = host::utf8_to_cp437(arguments.front());
-    name_valid_ = name && name->size() <= NAME_LIMIT;
-    input_name_ = name_valid_ ? *name : std::string();
+    if (!name || name->size() > NAME_LIMIT) refuse(MSG_NOT_FOUND);
+    input_name_ = *name;
     engine::upper_case(input_name_);
     if (!open_input()) refuse(MSG_NOT_FOUND);
   } else {
@@ -73,7 +72,6 @@ void Program::open_files() {
       input_name_ = console_.read_line();
       console_.bright_off();
       engine::upper_case(input_name_);
-      name_valid_ = true;
       if (open_input()) break;
       console_.write_text(message_text(MSG_NOT_FOUND));
       console_.end_line();

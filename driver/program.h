@@ -42,7 +42,6 @@ class Program {
   std::string input_name_;   // code page 437, upper-cased
   std::string output_name_;  // code page 437
   host::FileHandle input_file_ = -1;
-  bool name_valid_ = true;   // false for a name that names no file on this host
 };
 
 // The text after the program's name, as the arguments give it.
