@@ -25,7 +25,7 @@ void show_size(Console& console, MessageId label, std::uint16_t bytes) {
 // One entry of 24 columns: the name's first 10 bytes as stored (0x00 as a
 // space), the type, the length right-aligned in 3 columns.
 void show_field(Console& console, const engine::Dbase2Field& field) {
-  for (int i = 0; i < engine::FIELD_NAME_SIZE - 1; ++i) {
+  for (std::size_t i = 0; i < engine::FIELD_NAME_SIZE - 1; ++i) {
     console.write_char(field.name[i] == 0x00 ? ' ' : field.name[i]);
   }
   console.write_char(field.type);

@@ -1,9 +1,8 @@
-#include <algorithm>
-#include <cstddef>
-#include <optional>
-#include <span>
+#include "engine/dbase2_header.h"
 
-#include "engine/conversion.h"
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace upgrade::engine {
 namespace {
@@ -51,36 +50,28 @@ Dbase2Field field_of(Bytes descriptor) {
 
 }  // namespace
 
-InputCheck Conversion::start_input(host::FileHandle input) {
-  reader_.attach(input);
-  reader_.start();
-  const Bytes block(reader_.data(), reader_.valid_count());
-  if (block.empty()) return InputCheck::HEADER_INCOMPLETE;
+ParsedHeader parse_dbase2_header(Bytes block) {
+  const ParsedHeader incomplete{InputCheck::HEADER_INCOMPLETE, {}};
+  if (block.empty()) return incomplete;
   // A dBase III file (an earlier output renamed back, say) would pass the
   // checks below and come out as garbage.
-  if (block[0] != DBASE2_VERSION) return InputCheck::NOT_DBASE2;
-  if (block.size() < DBASE2_HEADER_SIZE) return InputCheck::HEADER_INCOMPLETE;
+  if (block[0] != DBASE2_VERSION) return {InputCheck::NOT_DBASE2, {}};
+  if (block.size() < DBASE2_HEADER_SIZE) return incomplete;
   Dbase2Header header;
   const auto fixed = bytes_at(block, 0, FIXED_SIZE);
-  if (!fixed) return InputCheck::HEADER_INCOMPLETE;
+  if (!fixed) return incomplete;
   read_fixed(*fixed, header);
   // The list ends at the first descriptor place whose first byte is the
   // terminator; each place before it is a whole descriptor in the block.
   for (std::size_t k = 0;; ++k) {
     const std::size_t place = FIXED_SIZE + DESCRIPTOR_SIZE * k;
-    if (k > MAX_FIELDS || place >= block.size()) return InputCheck::HEADER_INCOMPLETE;
+    if (k > MAX_FIELDS || place >= block.size()) return incomplete;
     if (block[place] == FIELD_TERMINATOR) break;
     const auto descriptor = bytes_at(block, place, DESCRIPTOR_SIZE);
-    if (!descriptor) return InputCheck::HEADER_INCOMPLETE;
+    if (!descriptor) return incomplete;
     header.fields.push_back(field_of(*descriptor));
   }
-  state_ = {std::move(header), 0};
-  return InputCheck::DBASE2;
-}
-
-void Conversion::start_output(host::FileHandle output) {
-  writer_.attach(output);
-  writer_.start();
+  return {InputCheck::DBASE2, std::move(header)};
 }
 
 }  // namespace upgrade::engine
