@@ -16,6 +16,7 @@
 #include "bench/memory_files.h"
 #include "engine/block_streams.h"
 #include "engine/conversion.h"
+#include "tests/byte_reader.h"
 
 namespace upgrade::engine {
 namespace {
@@ -93,7 +94,7 @@ std::size_t byte_loop(MemoryFiles& files, const std::vector<std::uint8_t>& input
   const std::size_t header_size = 32 * field_count(input) + 33;
   const std::size_t declared =
       static_cast<std::size_t>(input[1] | input[2] << 8) * (input[6] | input[7] << 8);
-  BlockReader reader(files);
+  testing::ByteReader reader(files);
   BlockWriter writer(files);
   reader.attach(3);
   writer.attach(4);

@@ -9,41 +9,8 @@ namespace upgrade::engine {
 void BlockReader::fill() {
   const host::IoResult result = file_system_.read(file_, block_.data(), BLOCK_SIZE);
   if (result.error != 0) throw host::RunTimeError{result.error, host::ErrorSite::READ_INPUT};
-  valid_count_ = static_cast<std::uint16_t>(result.count);
+  valid_count_ = result.count;
   position_ = 0;
-}
-
-void BlockReader::start() {
-  fill();
-  end_flag_ = false;
-}
-
-std::uint8_t BlockReader::read_byte() {
-  if (position_ >= valid_count_) {
-    end_flag_ = true;
-    return 0;
-  }
-  const std::uint8_t byte = block_[static_cast<std::size_t>(position_)];
-  ++position_;
-  if (position_ == valid_count_) block_done();
-  return byte;
-}
-
-void BlockReader::block_done() {
-  if (valid_count_ != BLOCK_SIZE) {
-    end_flag_ = true;  // a short block is the input's last
-  } else {
-    fill();  // eagerly, so that the end flag rises with the last byte
-    if (valid_count_ == 0) end_flag_ = true;
-  }
-}
-
-void BlockReader::jump_to(std::uint16_t offset) {
-  position_ = static_cast<std::int16_t>(offset);
-  // In the input's last block the end flag tells whether bytes are left from
-  // the new position on. A field list that runs to the input's last byte has
-  // raised it, yet the records from offset 521 on are still to be copied.
-  if (valid_count_ != BLOCK_SIZE) end_flag_ = position_ >= valid_count_;
 }
 
 void BlockReader::close() {
@@ -63,9 +30,9 @@ void BlockWriter::write_block(std::size_t count, host::ErrorSite site) {
 }
 
 void BlockWriter::write_byte(std::uint8_t byte) {
-  block_[static_cast<std::size_t>(position_)] = byte;
+  block_[position_] = byte;
   ++position_;
-  if (position_ == static_cast<std::int16_t>(BLOCK_SIZE)) block_full();
+  if (position_ == BLOCK_SIZE) block_full();
 }
 
 void BlockWriter::block_full() {
@@ -74,7 +41,7 @@ void BlockWriter::block_full() {
 }
 
 void BlockWriter::finish() {
-  if (position_ > 0) write_block(static_cast<std::size_t>(position_), host::ErrorSite::FINISH_OUTPUT);
+  if (position_ > 0) write_block(position_, host::ErrorSite::FINISH_OUTPUT);
 }
 
 void BlockWriter::close() {

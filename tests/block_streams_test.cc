@@ -12,11 +12,13 @@
 #ifndef _WIN32
 #include "host/posix/posix_file_system.h"
 #endif
+#include "tests/byte_reader.h"
 #include "tests/fakes.h"
 
 namespace upgrade::engine {
 namespace {
 
+using testing::ByteReader;
 using testing::MemoryFileSystem;
 
 std::vector<std::uint8_t> pattern(std::size_t size) {
@@ -32,7 +34,7 @@ struct ReaderFixture {
     reader.start();
   }
   MemoryFileSystem fs;
-  BlockReader reader{fs};
+  ByteReader reader{fs};
 };
 
 // The end flag rises in the call that delivers the last byte, and the file
@@ -76,7 +78,7 @@ TEST(BlockReader, PipeDeliveringSmallPiecesFillsWholeBlocks) {
     ::close(fds[1]);
   });
   host::PosixFileSystem fs;
-  BlockReader reader(fs);
+  ByteReader reader(fs);
   reader.attach(fds[0]);
   reader.start();
   EXPECT_EQ(reader.valid_count(), 16384);

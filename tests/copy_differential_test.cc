@@ -12,6 +12,7 @@
 
 #include "engine/block_streams.h"
 #include "engine/conversion.h"
+#include "tests/byte_reader.h"
 #include "tests/expected_conversion.h"
 
 namespace upgrade::engine {
@@ -97,7 +98,7 @@ template <typename Copy>
 CopyRun run_copy(const Case& c, int fail_call, std::size_t max_write, Copy copy) {
   LoggingFileSystem fs(c.input);
   fs.max_write = max_write;
-  BlockReader reader(fs);
+  testing::ByteReader reader(fs);
   BlockWriter writer(fs);
   reader.attach(LoggingFileSystem::INPUT);
   writer.attach(LoggingFileSystem::OUTPUT);
@@ -122,7 +123,7 @@ CopyRun run_copy(const Case& c, int fail_call, std::size_t max_write, Copy copy)
 }
 
 // Each byte moved on its own through read_byte and write_byte.
-void byte_loop(BlockReader& reader, BlockWriter& writer, std::size_t declared) {
+void byte_loop(testing::ByteReader& reader, BlockWriter& writer, std::size_t declared) {
   for (std::size_t i = 0; i < declared && !reader.at_end(); ++i) writer.write_byte(reader.read_byte());
 }
 
