@@ -17,6 +17,7 @@ Program::Program(host::Terminal& terminal, host::FileSystem& file_system,
       file_system_(file_system),
       standard_output_(standard_output),
       arguments_(std::move(arguments)),
+      files_(file_system),
       conversion_(file_system) {}
 
 int Program::run_program() {
@@ -53,8 +54,7 @@ int Program::convert_file(std::optional<std::string> argument) {
     show_fields(console_, state.input, state.header_size);
     console_.flush();  // the report is on the screen while the records are copied
     conversion_.copy_records();
-    input_file_ = -1;  // copy_records has closed it
-    commit_output();
+    files_.commit();
     write_name(input_name_);
     console_.write_text(message_text(MSG_JOIN));
     write_name(output_name_);
@@ -63,12 +63,12 @@ int Program::convert_file(std::optional<std::string> argument) {
     console_.flush();
     return host::EXIT_COMPLETED;
   } catch (const host::ProgramExit& exit) {
-    abandon_output();
-    release_input();
+    files_.abandon_output();
+    files_.release_input();
     console_.flush();
     return exit.status;
   } catch (const host::RunTimeError& error) {
-    abandon_output();
+    files_.abandon_output();
     // A break while a read waited for input data: the run ends as after any
     // break, not with a report.
     if (error.site == host::ErrorSite::READ_INPUT && error.number == EINTR && host::break_pending()) {
@@ -91,34 +91,11 @@ int Program::end_with_break() {
   return host::EXIT_BREAK;
 }
 
-void Program::commit_output() {
-  if (const int error = file_system_.commit_output(output_file_); error != 0) {
-    throw host::RunTimeError{error, host::ErrorSite::CLOSE_OUTPUT};
-  }
-  output_file_ = -1;
-}
-
-void Program::abandon_output() {
-  if (output_file_ < 0) return;
-  file_system_.abandon_output(output_file_);
-  output_file_ = -1;
-}
-
-void Program::release_input() {
-  if (input_file_ < 0) return;
-  file_system_.close(input_file_);  // only read: nothing is lost if the close fails
-  input_file_ = -1;
-}
-
 bool Program::open_input() {
   console_.flush();  // opening a FIFO or a device may wait
-  const auto file = file_system_.open_input(input_file_name_);
-  if (!file) {
-    console_.check_break();
-    return false;
-  }
-  input_file_ = *file;
-  return true;
+  if (files_.open_input(input_file_name_)) return true;
+  console_.check_break();
+  return false;
 }
 
 void Program::write_name(const std::string& name) {
@@ -164,13 +141,13 @@ void Program::open_files() {
   output_file_name_ = {host::NameKind::FOUND, file_system_.found_name({host::NameKind::HOST, beside}).bytes};
   // Creating the output would empty the input: refused for the same name and
   // for any other name of the same file.
-  if (input_name_ == output_name_ || file_system_.names_open_file(output_file_name_, input_file_)) {
+  if (input_name_ == output_name_ || file_system_.names_open_file(output_file_name_, files_.input())) {
     console_.write_text(message_text(MSG_DBF_REFUSED_1));
     console_.write_text(message_text(MSG_DBF_REFUSED_2));
     console_.end_line();
     refuse(MSG_DBF_REFUSED_3);
   }
-  switch (conversion_.start_input(input_file_)) {
+  switch (conversion_.start_input(files_.input())) {
     case engine::InputCheck::DBASE2:
       break;
     case engine::InputCheck::NOT_DBASE2:
@@ -178,10 +155,8 @@ void Program::open_files() {
     case engine::InputCheck::HEADER_INCOMPLETE:
       refuse(MSG_HEADER_INCOMPLETE);
   }
-  const auto output = file_system_.create_output(output_file_name_);
-  if (!output) refuse(MSG_CANNOT_CREATE);
-  output_file_ = *output;
-  conversion_.start_output(*output);
+  if (!files_.create_output(output_file_name_)) refuse(MSG_CANNOT_CREATE);
+  conversion_.start_output(files_.output());
 }
 
 }  // namespace upgrade::driver

@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "console/messages.h"
+#include "driver/conversion_files.h"
 #include "engine/conversion.h"
 #include "host/file_name.h"
 #include "host/file_system.h"
@@ -48,15 +49,8 @@ class Program {
   // Shows a name as names of input_file_name_'s kind are shown.
   void write_name(const std::string& name);
   [[noreturn]] void refuse(console::MessageId message);
-  // The output, written and closed, takes its name; a failure is reported as
-  // one of closing it.
-  void commit_output();
-  // Any other end of the run: the output not committed is removed.
-  void abandon_output();
   // "^C" and the break's status, for a break that ended a wait for input.
   int end_with_break();
-  // Closes an input that was opened and then refused.
-  void release_input();
 
   console::Console console_;
   host::FileSystem& file_system_;
@@ -64,13 +58,12 @@ class Program {
   std::vector<std::string> arguments_;
   std::optional<std::string> argument_;  // the name of the file now converted, if given
   bool banner_shown_ = false;
+  ConversionFiles files_;
   engine::Conversion conversion_;
   host::FileName input_file_name_;   // as given, which the lookup tries first
   host::FileName output_file_name_;  // beside the input as it was found, itself as found
   std::string input_name_;           // upper-cased, as shown; of input_file_name_'s kind
   std::string output_name_;          // derived from input_name_, as shown
-  host::FileHandle input_file_ = -1;
-  host::FileHandle output_file_ = -1;  // until committed or abandoned
 };
 
 }  // namespace upgrade::driver

@@ -13,12 +13,6 @@ void BlockReader::fill() {
   position_ = 0;
 }
 
-void BlockReader::close() {
-  if (const int error = file_system_.close(file_); error != 0) {
-    throw host::RunTimeError{error, host::ErrorSite::CLOSE_INPUT};
-  }
-}
-
 void BlockWriter::write_block(std::size_t count, host::ErrorSite site) {
   std::size_t done = 0;
   while (done < count) {
@@ -42,12 +36,6 @@ void BlockWriter::block_full() {
 
 void BlockWriter::finish() {
   if (position_ > 0) write_block(position_, host::ErrorSite::FINISH_OUTPUT);
-}
-
-void BlockWriter::close() {
-  if (const int error = file_system_.close(file_); error != 0) {
-    throw host::RunTimeError{error, host::ErrorSite::CLOSE_OUTPUT};
-  }
 }
 
 void copy_bytes(BlockReader& reader, BlockWriter& writer, std::size_t count) {

@@ -23,7 +23,6 @@ class BlockReader {
   void start() { fill(); }
   // Moves to an index in the block now held.
   void jump_to(std::size_t offset) { position_ = offset; }
-  void close();
 
   // The bytes of the block now held.
   const std::uint8_t* data() const { return block_.data(); }
@@ -80,7 +79,6 @@ class BlockWriter {
 
   // Writes the pending bytes, if any.
   void finish();
-  void close();
 
  private:
   // Writes `count` bytes of the block; a write that stores fewer goes on with

@@ -105,8 +105,6 @@ void Conversion::copy_records() {
   copy_bytes(reader_, writer_, std::size_t{state_.input.record_count} * state_.input.record_length);
   writer_.write_byte(END_OF_DATA);
   writer_.finish();
-  writer_.close();
-  reader_.close();
 }
 
 }  // namespace upgrade::engine

@@ -1,6 +1,7 @@
 // The conversion of a dBase II file into a dBase III file: the dBase II
 // header read into a plain value, then the dBase III header and the records
-// written, as steps over the streams and the state they pass on.
+// written, as steps over the streams and the state they pass on. The files
+// belong to the caller, who opens them before and closes them after.
 #pragma once
 
 #include <cstddef>
@@ -44,7 +45,7 @@ class Conversion {
   void convert_fields();
   // Copies the declared records (record count × record length bytes from
   // offset 521, or fewer where the input ends first), writes one end mark
-  // and the rest of the output, and closes both files.
+  // and the rest of the output. Both files stay open.
   void copy_records();
 
   const ConversionState& state() const { return state_; }

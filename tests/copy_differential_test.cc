@@ -112,8 +112,6 @@ CopyRun run_copy(const Case& c, int fail_call, std::size_t max_write, Copy copy)
     copy(reader, writer, std::size_t{c.record_count} * c.record_length);
     writer.write_byte(END_OF_DATA);
     writer.finish();
-    writer.close();
-    reader.close();
   } catch (const host::RunTimeError& error) {
     run.failure = error.site;
   }

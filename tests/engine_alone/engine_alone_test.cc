@@ -107,7 +107,7 @@ TEST(EngineAlone, ReadsTheHeaderAndConvertsEachRealFile) {
     EXPECT_EQ(conversion.state().header_size, 32 * header.fields.size() + 33);
     conversion.copy_records();
     EXPECT_EQ(files.output, testing::expected_dbase3(input));
-    EXPECT_EQ(files.closed, (std::vector<host::FileHandle>{TwoFiles::OUTPUT, TwoFiles::INPUT}));
+    EXPECT_TRUE(files.closed.empty()) << "the files belong to the caller";
   }
 }
 
