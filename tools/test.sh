@@ -49,7 +49,8 @@ build-fuzz/tests/fuzz/conversion_fuzzer -max_total_time=30 -max_len=40000 -print
 
 echo "== Windows: cross-build with mingw-w64, tests under Wine"
 # The unit and in-process fault tests run as .exe under Wine; the suites that
-# need POSIX mechanics are listed as skipped, with the reason. Then the .exe
+# need POSIX mechanics are not built (configuring lists them, with the
+# reason). Then the .exe
 # and the Linux program must give the same results on the sample and on the
 # real dBase II files.
 real_data=$PWD/tests/data/realdata
