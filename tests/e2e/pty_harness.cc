@@ -1,6 +1,7 @@
 #include "tests/e2e/pty_harness.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -10,8 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -477,7 +476,8 @@ bool Session::wait_for_system_call(std::initializer_list<long> numbers) {
     return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
   });
   if (hidden != 0) {
-    ADD_FAILURE() << "cannot see which system call the program is in: " << path << ": " << std::strerror(hidden)
+    ADD_FAILURE() << "cannot see which system call the program is in: " << path << ": "
+                  << std::strerror(hidden)
                   << ". The test waits for the program to block there and needs /proc to show it.";
     return false;
   }
