@@ -32,7 +32,7 @@ void check(bool ok, const char* what) {
   if (!ok) fail(what);
 }
 
-bool shows(const FakeTerminal& terminal, const char* text) {
+bool shows(const FakeTerminal& terminal, const std::string& text) {
   return terminal.output.find(text) != std::string::npos;
 }
 
