@@ -157,7 +157,8 @@ stage_windows() {
   # The wine server that the runs share ends with this script.
   wine_started=true
   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-    -DUPGRADE_REQUIRE_TEST_LIBRARIES=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/tools/wine-run.sh" >/dev/null
+    -DUPGRADE_REQUIRE_TEST_LIBRARIES=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/tools/wine-run.sh" |
+    { grep '^-- Windows build:' || true; }
   cmake --build build-windows -j "$jobs"
   UPGRADE_WINEPREFIX="$PWD/build-windows/wine-prefix" tools/wine-run.sh cmd /c exit  # makes the prefix once
   ctest --test-dir build-windows --output-on-failure -j "$jobs"
