@@ -11,51 +11,19 @@
 #include <string>
 #include <vector>
 
-#include "bench/memory_files.h"
 #include "driver/program.h"
 #include "examples/sample_database.h"
 #include "host/file_system.h"
 #include "host/process.h"
 #include "host/terminal.h"
+#include "tests/fakes.h"
 
 namespace upgrade {
 namespace {
 
-// A terminal that counts what the console asks of it, and types the keys
-// it is given.
-class CountingTerminal : public host::Terminal {
- public:
-  explicit CountingTerminal(std::string keys) : keys_(std::move(keys)) {}
-  bool is_interactive() const override { return true; }
-  int width() override {
-    ++width_queries;
-    return 80;
-  }
-  void write(std::string_view bytes) override {
-    ++writes;
-    bytes_written += bytes.size();
-  }
-  void begin_line_input() override {}
-  void end_line_input() override {}
-  int read_byte(int) override {
-    if (next_ == keys_.size()) return END_OF_INPUT;
-    return static_cast<unsigned char>(keys_[next_++]);
-  }
-  void discard_input() override {}
-
-  int writes = 0;
-  int width_queries = 0;
-  std::size_t bytes_written = 0;
-
- private:
-  std::string keys_;
-  std::size_t next_ = 0;
-};
-
-class NoOutput : public host::StandardOutput {
- public:
-  void write(std::string_view) override {}
-};
+using testing::CountingFiles;
+using testing::CountingTerminal;
+using testing::NoOutput;
 
 // A dBase II file of 32 character fields of 8 bytes and 10 records.
 std::vector<std::uint8_t> thirty_two_fields() {
@@ -90,7 +58,7 @@ void run(benchmark::State& state, const std::vector<std::uint8_t>& input, const 
   std::size_t bytes = 0;
   for (auto _ : state) {
     CountingTerminal terminal(keys);
-    bench::MemoryFiles files(input);
+    CountingFiles files(input);
     NoOutput standard_output;
     {
       std::vector<std::string> arguments;

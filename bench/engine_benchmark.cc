@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "bench/memory_files.h"
 #include "engine/block_streams.h"
 #include "engine/conversion.h"
 #include "tests/byte_reader.h"
+#include "tests/fakes.h"
 
 namespace upgrade::engine {
 namespace {
 
-using bench::MemoryFiles;
+using testing::CountingFiles;
 
 // A dBase II file of `count` records of `length` bytes (the flag byte
 // counted in), character fields of up to 250 bytes filling each record, random
@@ -78,7 +78,7 @@ const std::vector<std::uint8_t>& input_of(std::int64_t which) {
 }
 
 // The whole conversion: its output's size.
-std::size_t convert(MemoryFiles& files) {
+std::size_t convert(CountingFiles& files) {
   Conversion conversion(files);
   if (conversion.start_input(3) != InputCheck::DBASE2) return 0;
   conversion.start_output(4);
@@ -90,7 +90,7 @@ std::size_t convert(MemoryFiles& files) {
 
 // The same blocks read and written, the header's bytes and then the records
 // moved one at a time.
-std::size_t byte_loop(MemoryFiles& files, const std::vector<std::uint8_t>& input) {
+std::size_t byte_loop(CountingFiles& files, const std::vector<std::uint8_t>& input) {
   const std::size_t header_size = 32 * field_count(input) + 33;
   const std::size_t declared =
       static_cast<std::size_t>(input[1] | input[2] << 8) * (input[6] | input[7] << 8);
@@ -118,7 +118,7 @@ void BM_Conversion(benchmark::State& state) {
   const std::size_t records = static_cast<std::size_t>(input[1] | input[2] << 8) * (input[6] | input[7] << 8);
   const std::size_t expected = 32 * field_count(input) + 33 + records + 1;
   for (auto _ : state) {
-    MemoryFiles files(input);
+    CountingFiles files(input);
     const std::size_t written = BYTE_LOOP ? byte_loop(files, input) : convert(files);
     benchmark::DoNotOptimize(files.last_byte);
     if (written != expected || files.last_byte != END_OF_DATA) {

@@ -10,11 +10,13 @@
 #include "tests/dbase2_builder.h"
 #include "tests/expected_conversion.h"
 #include "tests/fakes.h"
+#include "tests/message_texts.h"
 
 namespace upgrade::engine {
 namespace {
 
 using testing::Dbase2Layout;
+using testing::english_text;
 using testing::FakeTerminal;
 using testing::FieldLayout;
 using testing::MemoryFileSystem;
@@ -277,7 +279,9 @@ TEST(Conversion, RecordLengthWordOfEmptyTables) {
     ASSERT_EQ(run.check, InputCheck::DBASE2) << c.name;
     EXPECT_EQ(run.output[10] | run.output[11] << 8, static_cast<int>(c.written)) << c.name;
     EXPECT_EQ(run.state.input.record_length, c.stored) << c.name;
-    EXPECT_NE(run.screen.find(BRIGHT + std::to_string(c.stored) + " Bytes\r\n"), std::string::npos) << c.name;
+    EXPECT_NE(run.screen.find(BRIGHT + std::to_string(c.stored) + english_text(console::MSG_BYTES) + "\r\n"),
+              std::string::npos)
+        << c.name;
     EXPECT_EQ(run.output, testing::expected_dbase3(input)) << c.name;
   }
 }
@@ -355,15 +359,16 @@ TEST(Conversion, ReportAndFieldTable) {
   const std::string row1 = "lower     C    0        A B       N    9        ELEVENBYTEL   10        ";
   const std::string row2 = "D         C   99        E         C  100        F         C  255        ";
   const std::string row3 = "G         C    1        ";
-  const std::string heading = "Name      Type Size       ";
+  const std::string heading = english_text(console::MSG_FIELD_HEADING);
   std::string rule;
   for (int i = 0; i < 72; ++i) rule += "─";
-  const std::string expected = "Last modification:               " + B + "7.3.1988\r\n" + N +
-                               "Number of records:               " + B + "12\r\n" + N +
-                               "Record length                    " + B + "475 Bytes\r\n" + N +
-                               "\r\nFields a record  contains\r\n" + heading + heading + heading + "\r\n" +
-                               rule + "\r\n" + row1 + "\r\n" + row2 + "\r\n" + row3 + "\r\n\r\n" +
-                               "Size of dBase III header  :      " + B + "257 Bytes\r\n" + N;
+  const std::string bytes = english_text(console::MSG_BYTES);
+  const std::string expected =
+      english_text(console::MSG_LAST_UPDATE) + B + "7.3.1988\r\n" + N +
+      english_text(console::MSG_RECORD_COUNT) + B + "12\r\n" + N + english_text(console::MSG_RECORD_LENGTH) +
+      B + "475" + bytes + "\r\n" + N + "\r\n" + english_text(console::MSG_FIELDS_TITLE) + "\r\n" + heading +
+      heading + heading + "\r\n" + rule + "\r\n" + row1 + "\r\n" + row2 + "\r\n" + row3 + "\r\n\r\n" +
+      english_text(console::MSG_HEADER_SIZE) + B + "257" + bytes + "\r\n" + N;
   EXPECT_EQ(run.screen, expected);
   ASSERT_EQ(row1.size(), 72u);
 }
@@ -376,7 +381,7 @@ TEST(Conversion, FieldTableRowEnds) {
     input.push_back(0x1A);
     const std::string screen = convert(input).screen;
     const auto rule_end = screen.find("─\r\n") + std::string("─\r\n").size();
-    const auto size_line = screen.find("Size of dBase III header");
+    const auto size_line = screen.find(english_text(console::MSG_HEADER_SIZE));
     const std::string table = screen.substr(rule_end, size_line - rule_end);
     int line_ends = 0;
     for (std::size_t p = 0; (p = table.find("\r\n", p)) != std::string::npos; p += 2) ++line_ends;

@@ -12,6 +12,7 @@
 #include "tests/dbase2_builder.h"
 #include "tests/expected_conversion.h"
 #include "tests/fakes.h"
+#include "tests/message_texts.h"
 #include "tests/temp_dir.h"
 
 namespace upgrade::host {
@@ -94,7 +95,8 @@ TEST(DirectoryListings, AWholeFolderIsConvertedWithOneReadingOfIt) {
     ASSERT_EQ(dir.read(name + ".DBF"), expected) << name;
   }
   EXPECT_EQ(dir.names().size(), 400u);
-  EXPECT_TRUE(terminal.output.ends_with("Please rename and try conversion again!\n")) << terminal.output;
+  EXPECT_TRUE(terminal.output.ends_with(testing::english_text(console::MSG_DBF_REFUSED_3) + "\n"))
+      << terminal.output;
 }
 
 }  // namespace

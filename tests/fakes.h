@@ -1,8 +1,13 @@
-// Test doubles for the host layer: a terminal fed with key bytes that records
-// what was written, and an in-memory file system that can fail on demand.
+// Test doubles for the host layer, shared by the tests and the benchmarks: a
+// terminal fed with key bytes that records what was written, an in-memory
+// file system that can fail on demand, a captured standard output; and for
+// the benchmarks a terminal and a file layer that only count, so that what
+// they measure is the program's own work.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
@@ -132,5 +137,72 @@ class CapturedOutput : public host::StandardOutput {
 };
 
 std::vector<std::uint8_t> bytes(std::string_view text);
+
+// A terminal that counts what the console asks of it, keeps nothing, and
+// types the keys it is given.
+class CountingTerminal : public host::Terminal {
+ public:
+  explicit CountingTerminal(std::string keys) : keys_(std::move(keys)) {}
+  bool is_interactive() const override { return true; }
+  int width() override {
+    ++width_queries;
+    return 80;
+  }
+  void write(std::string_view bytes) override {
+    ++writes;
+    bytes_written += bytes.size();
+  }
+  void begin_line_input() override {}
+  void end_line_input() override {}
+  int read_byte(int) override {
+    if (next_ == keys_.size()) return END_OF_INPUT;
+    return static_cast<unsigned char>(keys_[next_++]);
+  }
+  void discard_input() override {}
+
+  int writes = 0;
+  int width_queries = 0;
+  std::size_t bytes_written = 0;
+
+ private:
+  std::string keys_;
+  std::size_t next_ = 0;
+};
+
+class NoOutput : public host::StandardOutput {
+ public:
+  void write(std::string_view) override {}
+};
+
+// One input held in memory under any name, the output counted rather than
+// kept, so that only the program's own work and the block copies a real
+// read and write make are measured.
+class CountingFiles : public host::FileSystem {
+ public:
+  explicit CountingFiles(const std::vector<std::uint8_t>& input) : input_(input) {}
+  std::optional<host::FileHandle> open_input(const host::FileName&) override { return 3; }
+  host::FileName found_name(const host::FileName& name) override { return name; }
+  std::optional<host::FileHandle> create_output(const host::FileName&) override { return 4; }
+  bool names_open_file(const host::FileName&, host::FileHandle) override { return false; }
+  host::IoResult read(host::FileHandle, std::uint8_t* buffer, std::size_t count) override {
+    const std::size_t n = std::min(count, input_.size() - offset_);
+    std::memcpy(buffer, input_.data() + offset_, n);
+    offset_ += n;
+    return {n, 0};
+  }
+  host::IoResult write(host::FileHandle, const std::uint8_t* buffer, std::size_t count) override {
+    written += count;
+    last_byte = count ? buffer[count - 1] : last_byte;
+    return {count, 0};
+  }
+  int close(host::FileHandle) override { return 0; }
+
+  std::size_t written = 0;     // bytes of output
+  std::uint8_t last_byte = 0;  // the output's last byte so far
+
+ private:
+  const std::vector<std::uint8_t>& input_;
+  std::size_t offset_ = 0;
+};
 
 }  // namespace upgrade::testing

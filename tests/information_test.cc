@@ -29,12 +29,11 @@ TEST(Information, VersionIsTheBannerNoticeOnOneLine) {
   EXPECT_EQ(answer({"--version"}), std::string(console::message_text(console::MSG_NOTICE)) + "\n");
 }
 
-TEST(Information, HelpIsShortPlainLinesNamingTheProgramAndItsPage) {
+TEST(Information, HelpIsTheUsageInShortPlainLines) {
   const auto text = answer({"--help"});
   ASSERT_TRUE(text.has_value());
-  EXPECT_EQ(text->rfind("Usage: upgrade_en [FILE]...\n", 0), 0u) << *text;
-  EXPECT_NE(text->find("man upgrade_en"), std::string::npos);
-  EXPECT_NE(text->find("./--help"), std::string::npos);
+  // Its words are the usage text's (messages_test.cc holds them).
+  EXPECT_EQ(*text, std::string(console::message_text(console::MSG_USAGE)));
   EXPECT_EQ(text->back(), '\n');
   EXPECT_EQ(text->find('\r'), std::string::npos);
   std::size_t start = 0;

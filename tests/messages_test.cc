@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "host/cp437.h"
+
 namespace upgrade::console {
 namespace {
 
@@ -13,6 +15,55 @@ constexpr std::pair<MessageId, std::size_t> LENGTHS[] = {
     {MSG_FIELDS_TITLE, 25},  {MSG_FIELD_HEADING, 26}, {MSG_HEADER_SIZE, 33},   {MSG_JOIN, 4},
     {MSG_CONVERTED, 13},
 };
+
+// Every text word for word, as the screen shows it (German in UTF-8 here,
+// code page 437 in the table). The other tests take their texts from the
+// tables; this one catches a changed word.
+TEST(Messages, EveryTextWordForWord) {
+  struct Case {
+    MessageId id;
+    const char* english;
+    const char* german;
+  } cases[] = {
+      {MSG_TITLE, "Convert CP/M dBase2 file to PC dBase III format   ",
+       "dBase-II-Datenbank in dBase-III-Format umschreiben"},
+      {MSG_PROMPT, "Filename of dBase II database  : ", "Filename der dBaseII-Datenbank : "},
+      {MSG_NOT_FOUND, "   ....cannot find dBase II data file!!", "   ....kann dBaseII-File nicht finden !"},
+      {MSG_DBF_REFUSED_1, "dBase II file extension may not be DBF ",
+       "Die File-Extension des db2-Namens darf "},
+      {MSG_DBF_REFUSED_2, "              .", "nicht DBF sein."},
+      {MSG_DBF_REFUSED_3, "Please rename and try conversion again!",
+       "Bitte umbenennen und nochmal versuchen!"},
+      {MSG_CANNOT_CREATE, "   ....cannot create PC file !    !", "   ....kann PC-File nicht anlegen !"},
+      {MSG_HEADER_INCOMPLETE, "   ....incomplete dBase II file header!",
+       "   ....unvollständiger dBaseII-Header !"},
+      {MSG_NOT_DBASE2, "   ....not a dBase II data file!", "   ....keine dBaseII-Datendatei !"},
+      {MSG_LAST_UPDATE, "Last modification:               ", "Letzte Änderung:                 "},
+      {MSG_RECORD_COUNT, "Number of records:               ", "Anzahl Datensätze:               "},
+      {MSG_RECORD_LENGTH, "Record length                    ", "Länge eines Datensatzes:         "},
+      {MSG_BYTES, " Bytes", " Bytes"},
+      {MSG_FIELDS_TITLE, "Fields a record  contains", "Felder eines Datensatzes:"},
+      {MSG_FIELD_HEADING, "Name      Type Size       ", "Name       Typ Größe      "},
+      {MSG_HEADER_SIZE, "Size of dBase III header  :      ", "Größe des dBase-III-Headers:     "},
+      {MSG_JOIN, " => ", " in "},
+      {MSG_CONVERTED, " converted ! ", " convertiert!"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ENGLISH_MESSAGES[c.id], c.english) << c.id;
+    EXPECT_EQ(host::cp437_to_utf8(GERMAN_MESSAGES[c.id]), c.german) << c.id;
+  }
+}
+
+// The answer to --help begins with the synopsis and names the manual page.
+TEST(Messages, UsageNamesTheProgramAndItsPage) {
+  const std::string_view english = ENGLISH_MESSAGES[MSG_USAGE], german = GERMAN_MESSAGES[MSG_USAGE];
+  EXPECT_TRUE(english.starts_with("Usage: upgrade_en [FILE]...\n")) << english;
+  EXPECT_NE(english.find("man upgrade_en"), std::string_view::npos);
+  EXPECT_NE(english.find("./--help"), std::string_view::npos);
+  EXPECT_TRUE(german.starts_with("Aufruf: upgrade_de [DATEI]...\n")) << german;
+  EXPECT_NE(german.find("man upgrade_de"), std::string_view::npos);
+  EXPECT_NE(german.find("./--help"), std::string_view::npos);
+}
 
 TEST(Messages, EveryTextHasItsLengthInBothLanguages) {
   for (const MessageTable* table : {&GERMAN_MESSAGES, &ENGLISH_MESSAGES}) {

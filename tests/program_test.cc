@@ -9,21 +9,29 @@
 #include "tests/dbase2_builder.h"
 #include "tests/expected_conversion.h"
 #include "tests/fakes.h"
+#include "tests/message_texts.h"
 
 namespace upgrade::driver {
 namespace {
 
 using testing::CapturedOutput;
 using testing::Dbase2Layout;
+using testing::english_text;
 using testing::FakeTerminal;
 using testing::MemoryFileSystem;
 using Bytes = std::vector<std::uint8_t>;
 
 const std::string BANNER =
-    "\r\nConvert CP/M dBase2 file to PC dBase III format   \r\nupgrade 1.0, 20.12.2026\r\n";
-const std::string PROMPT = "Filename of dBase II database  : ";
-const std::string NOT_FOUND = "   ....cannot find dBase II data file!!\r\n";
-const std::string NOT_DBASE2 = "   ....not a dBase II data file!\r\n";
+    "\r\n" + english_text(console::MSG_TITLE) + "\r\n" + english_text(console::MSG_NOTICE) + "\r\n";
+const std::string PROMPT = english_text(console::MSG_PROMPT);
+const std::string NOT_FOUND = english_text(console::MSG_NOT_FOUND) + "\r\n";
+const std::string NOT_DBASE2 = english_text(console::MSG_NOT_DBASE2) + "\r\n";
+const std::string DBF_REFUSED = english_text(console::MSG_DBF_REFUSED_1) +
+                                english_text(console::MSG_DBF_REFUSED_2) + "\r\n" +
+                                english_text(console::MSG_DBF_REFUSED_3) + "\r\n";
+const std::string CANNOT_CREATE = english_text(console::MSG_CANNOT_CREATE) + "\r\n";
+const std::string HEADER_INCOMPLETE = english_text(console::MSG_HEADER_INCOMPLETE) + "\r\n";
+const std::string JOIN = english_text(console::MSG_JOIN), CONVERTED = english_text(console::MSG_CONVERTED);
 const std::string BRIGHT = "\x1b[1m", NORMAL = "\x1b[22m";
 
 Bytes sample() {
@@ -59,7 +67,8 @@ TEST(Program, ConvertsAndNamesBothFiles) {
   h.fs.files["PRICES.DB2"] = sample();
   EXPECT_EQ(h.run({"prices.db2"}), 0);
   const std::string screen = h.dialogue();
-  const std::string closing = "Bytes\r\n" + NORMAL + "PRICES.DB2 => PRICES.DBF converted ! \r\n";
+  const std::string closing = english_text(console::MSG_BYTES) + "\r\n" + NORMAL + "PRICES.DB2" + JOIN +
+                              "PRICES.DBF" + CONVERTED + "\r\n";
   EXPECT_EQ(screen.substr(screen.size() - closing.size()), closing);
   EXPECT_EQ(h.fs.files["PRICES.DBF"].size(), 65u + 4 + 1);
   EXPECT_EQ(h.standard_output.text(), "");
@@ -85,34 +94,31 @@ TEST(Program, Refusals) {
   } cases[] = {
       {"not found", "missing.db2", [](MemoryFileSystem&) {}, NOT_FOUND},
       {"DBF extension", "prices.dbf", [](MemoryFileSystem& fs) { fs.files["PRICES.DBF"] = sample(); },
-       "dBase II file extension may not be DBF               .\r\nPlease rename and try conversion "
-       "again!\r\n"},
+       DBF_REFUSED},
       {"output is the input under another name", "LINK.DB2",
        [](MemoryFileSystem& fs) {
          fs.files["REAL.DB2"] = sample();
          fs.aliases["LINK.DB2"] = "REAL.DB2";
          fs.aliases["LINK.DBF"] = "REAL.DB2";
        },
-       "dBase II file extension may not be DBF               .\r\nPlease rename and try conversion "
-       "again!\r\n"},
+       DBF_REFUSED},
       {"cannot create", "A.DB2",
        [](MemoryFileSystem& fs) {
          fs.files["A.DB2"] = sample();
          fs.files["A.DBF"] = {1, 2, 3};
          fs.read_only["A.DBF"] = true;
        },
-       "   ....cannot create PC file !    !\r\n"},
+       CANNOT_CREATE},
       {"incomplete header", "A.DB2",
        [](MemoryFileSystem& fs) {
          fs.files["A.DB2"] = Bytes(520, 0x0D);
          fs.files["A.DB2"][0] = 0x02;
          fs.files["A.DBF"] = {1, 2, 3};
        },
-       "   ....incomplete dBase II file header!\r\n"},
+       HEADER_INCOMPLETE},
       {"empty argument, although the standard input holds a file", "",
        [](MemoryFileSystem& fs) { fs.standard_input = sample(); }, NOT_FOUND},
-      {"empty input", "A.DB2", [](MemoryFileSystem& fs) { fs.files["A.DB2"] = {}; },
-       "   ....incomplete dBase II file header!\r\n"},
+      {"empty input", "A.DB2", [](MemoryFileSystem& fs) { fs.files["A.DB2"] = {}; }, HEADER_INCOMPLETE},
       // A dBase III file, for instance an earlier output renamed back.
       {"version byte 0x03", "A.DB2",
        [](MemoryFileSystem& fs) {
@@ -149,16 +155,18 @@ TEST(Program, CommandLineNameIsTheHostsBytesTakenWhole) {
     std::string argument, on_disk, output, shown;
   } cases[] = {
       {"a space", "old files/ledger.db2", "OLD FILES/LEDGER.DB2", "OLD FILES/LEDGER.DBF",
-       "OLD FILES/LEDGER.DB2 => OLD FILES/LEDGER.DBF"},
-      {"quotation marks", "\"q\".db2", "\"Q\".DB2", "\"Q\".DBF", "\"Q\".DB2 => \"Q\".DBF"},
-      {"UTF-8", "m\xC3\xBCller.db2", "M\xC3\xBCLLER.DB2", "M\xC3\xBCLLER.DBF", "MüLLER.DB2 => MüLLER.DBF"},
-      {"Latin-1", "M\xDCLLER.DB2", "M\xDCLLER.DB2", "M\xDCLLER.DBF", "M▄LLER.DB2 => M▄LLER.DBF"},
-      {"euro sign", "\xE2\x82\xAC.db2", "\xE2\x82\xAC.DB2", "\xE2\x82\xAC.DBF", "€.DB2 => €.DBF"},
+       "OLD FILES/LEDGER.DB2" + JOIN + "OLD FILES/LEDGER.DBF"},
+      {"quotation marks", "\"q\".db2", "\"Q\".DB2", "\"Q\".DBF", "\"Q\".DB2" + JOIN + "\"Q\".DBF"},
+      {"UTF-8", "m\xC3\xBCller.db2", "M\xC3\xBCLLER.DB2", "M\xC3\xBCLLER.DBF",
+       "MüLLER.DB2" + JOIN + "MüLLER.DBF"},
+      {"Latin-1", "M\xDCLLER.DB2", "M\xDCLLER.DB2", "M\xDCLLER.DBF", "M▄LLER.DB2" + JOIN + "M▄LLER.DBF"},
+      {"euro sign", "\xE2\x82\xAC.db2", "\xE2\x82\xAC.DB2", "\xE2\x82\xAC.DBF", "€.DB2" + JOIN + "€.DBF"},
       {"escape and delete", "\x1B[31m\x7F.db2", "\x1B[31M\x7F.DB2", "\x1B[31M\x7F.DBF",
-       "←[31M⌂.DB2 => ←[31M⌂.DBF"},
+       "←[31M⌂.DB2" + JOIN + "←[31M⌂.DBF"},
       {"longer than 255", std::string(300, 'a'), std::string(300, 'A'), std::string(300, 'A') + ".DBF",
-       std::string(300, 'A') + " => " + std::string(300, 'A') + ".DBF"},
-      {"written spelling before the upper-cased one", "acg.DB2", "acg.DB2", "ACG.DBF", "ACG.DB2 => ACG.DBF"},
+       std::string(300, 'A') + JOIN + std::string(300, 'A') + ".DBF"},
+      {"written spelling before the upper-cased one", "acg.DB2", "acg.DB2", "ACG.DBF",
+       "ACG.DB2" + JOIN + "ACG.DBF"},
   };
   for (const auto& c : cases) {
     Harness h(5000);  // no wrap in the long name
@@ -167,8 +175,8 @@ TEST(Program, CommandLineNameIsTheHostsBytesTakenWhole) {
     EXPECT_EQ(h.run({c.argument}), 0) << c.name;
     EXPECT_EQ(h.fs.created, std::vector<std::string>{c.output}) << c.name;
     EXPECT_EQ(h.fs.files[c.output].size(), 70u) << c.name;
-    EXPECT_NE(h.dialogue().find(NORMAL + c.shown + " converted ! "), std::string::npos) << c.name << "\n"
-                                                                                        << h.dialogue();
+    EXPECT_NE(h.dialogue().find(NORMAL + c.shown + CONVERTED), std::string::npos) << c.name << "\n"
+                                                                                  << h.dialogue();
   }
 }
 
@@ -183,7 +191,7 @@ TEST(Program, PromptAsksAgainUntilAFileOpens) {
                                NOT_FOUND + attempt + "three\r\n" + NORMAL + NOT_FOUND + attempt +
                                "found.db2\r\n";
   EXPECT_EQ(screen.substr(0, attempts.size()), attempts);
-  EXPECT_NE(screen.find("FOUND.DB2 => FOUND.DBF converted ! "), std::string::npos);
+  EXPECT_NE(screen.find("FOUND.DB2" + JOIN + "FOUND.DBF" + CONVERTED), std::string::npos);
 }
 
 TEST(Program, TypedDbfNameIsRefusedWithoutNewPrompt) {
@@ -200,7 +208,7 @@ TEST(Program, EmptyNameReadsTheStandardInputIntoDbf) {
   h.terminal.type("\r");
   EXPECT_EQ(h.run({}), 0);
   EXPECT_EQ(h.fs.files["DBF"].size(), 70u);
-  EXPECT_NE(h.dialogue().find(" => DBF converted ! "), std::string::npos);
+  EXPECT_NE(h.dialogue().find(JOIN + "DBF" + CONVERTED), std::string::npos);
 }
 
 TEST(Program, RunTimeErrorIsReportedOnStandardOutput) {
@@ -209,7 +217,7 @@ TEST(Program, RunTimeErrorIsReportedOnStandardOutput) {
   h.fs.fault = MemoryFileSystem::Fault{MemoryFileSystem::Fault::WRITE, 1, 5};
   EXPECT_EQ(h.run({"A.DB2"}), 5);
   EXPECT_EQ(h.standard_output.text(), "Runtime error 005 at 0002:0030.\r\n");
-  EXPECT_EQ(h.dialogue().find("converted"), std::string::npos);
+  EXPECT_EQ(h.dialogue().find(CONVERTED), std::string::npos);
   EXPECT_EQ(h.fs.files.count("A.DBF"), 0u) << "no output is left behind";
   EXPECT_EQ(h.fs.files.size(), 1u);
 }
@@ -271,7 +279,7 @@ TEST(Program, BreakWhileWaitingForTheInputEndsTheRunAtOnce) {
     EXPECT_EQ(program.run_program(), 255);
     const std::string& screen = terminal.output;
     EXPECT_EQ(screen.substr(screen.size() - 4), "^C\r\n") << screen;
-    EXPECT_EQ(screen.find("cannot find"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find(english_text(console::MSG_NOT_FOUND)), std::string::npos) << screen;
     EXPECT_EQ(out.text(), "") << "a break is no run-time error";
     EXPECT_EQ(fs.files, before) << "files changed or left behind";
     EXPECT_FALSE(host::break_pending());
@@ -345,7 +353,8 @@ TEST(Program, WritesTheScreenOncePerUpdateInTheRightOrder) {
     Log& log_;
   };
 
-  const std::string report_end = "Size of dBase III header  :      " + BRIGHT + "385 Bytes\r\n" + NORMAL;
+  const std::string report_end = english_text(console::MSG_HEADER_SIZE) + BRIGHT + "385" +
+                                 english_text(console::MSG_BYTES) + "\r\n" + NORMAL;
   // An entry that starts with "..." is a write that ends with the rest.
   struct Case {
     const char* name;
@@ -359,11 +368,11 @@ TEST(Program, WritesTheScreenOncePerUpdateInTheRightOrder) {
       {.name = "name on the command line",
        .command_line = "customers.db2",
        .expected = {BANNER, "[open customers.db2]", "..." + report_end, "[copy]",
-                    "CUSTOMERS.DB2 => CUSTOMERS.DBF converted ! \r\n"}},
+                    "CUSTOMERS.DB2" + JOIN + "CUSTOMERS.DBF" + CONVERTED + "\r\n"}},
       {.name = "name typed at the prompt",
        .typed = "x\r",
        .expected = {BANNER + PROMPT + BRIGHT, "[key]", "x", "[key]", "\r\n" + NORMAL, "[open x]",
-                    "..." + report_end, "[copy]", "X => X.DBF converted ! \r\n"}},
+                    "..." + report_end, "[copy]", "X" + JOIN + "X.DBF" + CONVERTED + "\r\n"}},
       {.name = "refusal",
        .command_line = "missing.db2",
        .expected = {BANNER, "[open missing.db2]", NOT_FOUND}},
@@ -408,7 +417,7 @@ TEST(Program, WritesTheScreenOncePerUpdateInTheRightOrder) {
       const std::string& want = c.expected[i];
       if (want.starts_with("...")) {
         EXPECT_TRUE(log[i].ends_with(want.substr(3))) << c.name << ": entry " << i << " is " << log[i];
-        EXPECT_TRUE(log[i].starts_with("Last modification:"))
+        EXPECT_TRUE(log[i].starts_with(testing::english_text_trimmed(console::MSG_LAST_UPDATE)))
             << c.name << ": entry " << i << " is " << log[i];
       } else {
         EXPECT_EQ(log[i], want) << c.name << ": entry " << i;
@@ -556,7 +565,7 @@ TEST(Program, BreakDuringTheSecondFileEndsTheRunWhereARunOfItAloneWould) {
     bool second_converted;
   } cases[] = {
       // Its header has been read: the break is taken at the report's first text.
-      {"during its report", 2, 0, "Last modification:               ^C\r\n", false},
+      {"during its report", 2, 0, english_text(console::MSG_LAST_UPDATE) + "^C\r\n", false},
       // The copy finishes, the output takes its name, then the closing line's first text.
       {"during its copy", 0, 3, "B.DB2^C\r\n", true},
   };
@@ -571,7 +580,7 @@ TEST(Program, BreakDuringTheSecondFileEndsTheRunWhereARunOfItAloneWould) {
     EXPECT_EQ(Program(terminal, fs, out, {"a.db2", "b.db2", "c.db2"}).run_program(), 255);
     EXPECT_FALSE(host::break_pending());
     const std::string& screen = terminal.output;
-    const std::size_t second = screen.find("A.DB2 => A.DBF converted ! \r\n\r\n");
+    const std::size_t second = screen.find("A.DB2" + JOIN + "A.DBF" + CONVERTED + "\r\n\r\n");
     ASSERT_NE(second, std::string::npos) << screen;
     EXPECT_TRUE(screen.ends_with(c.screen_end)) << screen;
     EXPECT_EQ(screen.find("C.DB2"), std::string::npos) << "the third file was named";

@@ -1,58 +1,49 @@
 #include "tests/e2e/dialogue.h"
 
+#include "console/messages.h"
+#include "host/cp437.h"
 #include "tests/expected_conversion.h"
 
 namespace upgrade::e2e {
 
-const Language& english() {
-  static const Language language{
-      .name = "English",
-      .program = program_en(),
-      .title = "Convert CP/M dBase2 file to PC dBase III format   ",
-      .prompt = "Filename of dBase II database  : ",
-      .not_found = "   ....cannot find dBase II data file!!",
-      .dbf_refused_1 = "dBase II file extension may not be DBF ",
-      .dbf_refused_2 = "              .",
-      .dbf_refused_3 = "Please rename and try conversion again!",
-      .cannot_create = "   ....cannot create PC file !    !",
-      .header_incomplete = "   ....incomplete dBase II file header!",
-      .not_dbase2 = "   ....not a dBase II data file!",
-      .last_update = "Last modification:               ",
-      .record_count = "Number of records:               ",
-      .record_length = "Record length                    ",
-      .bytes = " Bytes",
-      .fields_title = "Fields a record  contains",
-      .field_heading = "Name      Type Size       ",
-      .header_size = "Size of dBase III header  :      ",
-      .join = " => ",
-      .converted = " converted ! ",
+namespace {
+
+// A language's texts from its message table, as the terminal shows them.
+Language language_of(const char* name, std::string program, const console::MessageTable& table) {
+  const auto shown = [&](console::MessageId id) { return host::cp437_to_utf8(table[id]); };
+  return {
+      .name = name,
+      .program = std::move(program),
+      .title = shown(console::MSG_TITLE),
+      .prompt = shown(console::MSG_PROMPT),
+      .not_found = shown(console::MSG_NOT_FOUND),
+      .dbf_refused_1 = shown(console::MSG_DBF_REFUSED_1),
+      .dbf_refused_2 = shown(console::MSG_DBF_REFUSED_2),
+      .dbf_refused_3 = shown(console::MSG_DBF_REFUSED_3),
+      .cannot_create = shown(console::MSG_CANNOT_CREATE),
+      .header_incomplete = shown(console::MSG_HEADER_INCOMPLETE),
+      .not_dbase2 = shown(console::MSG_NOT_DBASE2),
+      .last_update = shown(console::MSG_LAST_UPDATE),
+      .record_count = shown(console::MSG_RECORD_COUNT),
+      .record_length = shown(console::MSG_RECORD_LENGTH),
+      .bytes = shown(console::MSG_BYTES),
+      .fields_title = shown(console::MSG_FIELDS_TITLE),
+      .field_heading = shown(console::MSG_FIELD_HEADING),
+      .header_size = shown(console::MSG_HEADER_SIZE),
+      .join = shown(console::MSG_JOIN),
+      .converted = shown(console::MSG_CONVERTED),
   };
+}
+
+}  // namespace
+
+const Language& english() {
+  static const Language language = language_of("English", program_en(), console::ENGLISH_MESSAGES);
   return language;
 }
 
 const Language& german() {
-  static const Language language{
-      .name = "German",
-      .program = program_de(),
-      .title = "dBase-II-Datenbank in dBase-III-Format umschreiben",
-      .prompt = "Filename der dBaseII-Datenbank : ",
-      .not_found = "   ....kann dBaseII-File nicht finden !",
-      .dbf_refused_1 = "Die File-Extension des db2-Namens darf ",
-      .dbf_refused_2 = "nicht DBF sein.",
-      .dbf_refused_3 = "Bitte umbenennen und nochmal versuchen!",
-      .cannot_create = "   ....kann PC-File nicht anlegen !",
-      .header_incomplete = "   ....unvollständiger dBaseII-Header !",
-      .not_dbase2 = "   ....keine dBaseII-Datendatei !",
-      .last_update = "Letzte Änderung:                 ",
-      .record_count = "Anzahl Datensätze:               ",
-      .record_length = "Länge eines Datensatzes:         ",
-      .bytes = " Bytes",
-      .fields_title = "Felder eines Datensatzes:",
-      .field_heading = "Name       Typ Größe      ",
-      .header_size = "Größe des dBase-III-Headers:     ",
-      .join = " in ",
-      .converted = " convertiert!",
-  };
+  static const Language language = language_of("German", program_de(), console::GERMAN_MESSAGES);
   return language;
 }
 

@@ -1,5 +1,6 @@
-// What the end-to-end tests expect to see: the texts of each program as a
-// terminal shows them (UTF-8), and a small database with its conversion.
+// What the end-to-end tests expect to see: the texts of each program, from
+// its message table, as a terminal shows them (UTF-8), and a small database
+// with its conversion.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "tests/e2e/pty_harness.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -448,17 +449,39 @@ bool Session::wait_for_prompt(std::string_view prompt, int count) {
 
 bool Session::wait_for_system_call(std::initializer_list<long> numbers) {
   const std::string path = "/proc/" + std::to_string(pid_) + "/syscall";
-  return wait_until([&] {
-    // "running", or the number of the call the process is blocked in. Where
-    // /proc does not show it (a restricted ptrace scope), nothing is waited
-    // for.
-    std::ifstream in(path);
-    std::string first;
-    if (!(in >> first)) return true;
-    if (first == "running") return false;
-    const long number = std::strtol(first.c_str(), nullptr, 10);
+  // Where /proc does not show the call (a restricted ptrace scope, another
+  // user), the wait cannot be seen: the test fails rather than guess.
+  int hidden = 0;
+  const bool found = wait_until([&] {
+    // "running", or the number of the call the process is blocked in.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    char buffer[128];
+    ssize_t n = -1;
+    int error = 0;
+    if (fd >= 0) {
+      n = ::read(fd, buffer, sizeof buffer - 1);
+      error = errno;
+      ::close(fd);
+    } else {
+      error = errno;
+    }
+    if (n < 0 && (error == ENOENT || error == ESRCH)) return false;  // the program has ended
+    if (n <= 0) {
+      hidden = n < 0 ? error : EIO;
+      return true;
+    }
+    buffer[n] = '\0';
+    if (std::strncmp(buffer, "running", 7) == 0) return false;
+    const long number = std::strtol(buffer, nullptr, 10);
     return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
   });
+  if (hidden != 0) {
+    ADD_FAILURE() << "cannot see which system call the program is in: " << path << ": "
+                  << std::strerror(hidden)
+                  << ". The test waits for the program to block there and needs /proc to show it.";
+    return false;
+  }
+  return found;
 }
 
 bool Session::wait_for_key_wait() {

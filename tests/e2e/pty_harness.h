@@ -167,7 +167,8 @@ class Session {
   // finds it inside the wait, not on its way there.
   bool wait_for_key_wait();
   // Waits until the program is inside one of these system calls (numbers
-  // from <sys/syscall.h>), as /proc shows it.
+  // from <sys/syscall.h>), as /proc shows it. Where /proc does not show it,
+  // the test fails, saying so, and the result is false.
   bool wait_for_system_call(std::initializer_list<long> numbers);
   // Stops (true) or resumes (false) the program's output to the terminal, as
   // flow control does: its next write to the terminal blocks.

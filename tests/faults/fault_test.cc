@@ -13,6 +13,7 @@
 #include "tests/dbase2_builder.h"
 #include "tests/expected_conversion.h"
 #include "tests/fakes.h"
+#include "tests/message_texts.h"
 
 namespace upgrade {
 namespace {
@@ -24,7 +25,8 @@ using Bytes = std::vector<std::uint8_t>;
 using Fault = MemoryFileSystem::Fault;
 
 constexpr std::size_t BLOCK = 16384;
-const char* const CLOSING = " converted ! ";
+const std::string CLOSING = testing::english_text(console::MSG_CONVERTED);
+const std::string JOIN = testing::english_text(console::MSG_JOIN);
 
 // About 50 KiB of records of 100 bytes (flag and 99 data bytes), so that the
 // output fills three blocks and leaves a partial fourth to finish.
@@ -271,7 +273,7 @@ TEST(Faults, FailureInTheSecondOfThreeFilesEndsTheRunThere) {
       std::vector<std::string> created = {"FIRST.DBF", "SECOND.DBF"};
       if (f.operation == Fault::READ && nth == f.first) created.pop_back();
       EXPECT_EQ(fs.created, created);
-      EXPECT_NE(terminal.output.find("FIRST.DB2 => FIRST.DBF converted ! "), std::string::npos);
+      EXPECT_NE(terminal.output.find("FIRST.DB2" + JOIN + "FIRST.DBF" + CLOSING), std::string::npos);
       EXPECT_EQ(terminal.output.find("SECOND.DB2 =>"), std::string::npos);
       EXPECT_EQ(terminal.output.find("THIRD"), std::string::npos);
     }

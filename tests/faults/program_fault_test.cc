@@ -28,6 +28,7 @@
 #include "tests/dbase2_builder.h"
 #include "tests/detached_run.h"
 #include "tests/expected_conversion.h"
+#include "tests/message_texts.h"
 #include "tests/temp_dir.h"
 
 namespace upgrade {
@@ -38,10 +39,12 @@ using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t BLOCK = 16384;
 // Without a terminal the dialogue is plain lines ended by LF.
-const std::string NOT_FOUND = "   ....cannot find dBase II data file!!\n";
-const std::string CANNOT_CREATE = "   ....cannot create PC file !    !\n";
-const std::string DBF_REFUSED = "dBase II file extension may not be DBF               .\n";
-const std::string CLOSING = " converted ! \n";
+const std::string NOT_FOUND = testing::english_text(console::MSG_NOT_FOUND) + "\n";
+const std::string CANNOT_CREATE = testing::english_text(console::MSG_CANNOT_CREATE) + "\n";
+const std::string DBF_REFUSED = testing::english_text(console::MSG_DBF_REFUSED_1) +
+                                testing::english_text(console::MSG_DBF_REFUSED_2) + "\n";
+const std::string JOIN = testing::english_text(console::MSG_JOIN);
+const std::string CLOSING = testing::english_text(console::MSG_CONVERTED) + "\n";
 
 using testing::read_bytes;
 using testing::TempDir;
@@ -326,7 +329,7 @@ TEST(RealFaults, ReadOnlyInputIsConverted) {
   fs::permissions(dir / "RO.DB2", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const DetachedRun run = run_program(dir.path(), {"ro.db2"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(contains(run.standard_error, "RO.DB2 => RO.DBF" + CLOSING));
+  EXPECT_TRUE(contains(run.standard_error, "RO.DB2" + JOIN + "RO.DBF" + CLOSING));
   EXPECT_EQ(read_bytes(dir / "RO.DBF"), dbase3_file(20));
   EXPECT_EQ(read_bytes(dir / "RO.DB2"), dbase2_file(20));
 }
@@ -407,35 +410,35 @@ TEST(RealFaults, NamesOnARealDirectory) {
        "PRICES.DB2",
        "prices.db2",
        "PRICES.DBF",
-       "PRICES.DB2 => PRICES.DBF"},
+       "PRICES.DB2" + JOIN + "PRICES.DBF"},
       {"existing output in lower case is replaced",
        {},
        {"prices.db2", "prices.dbf"},
        "Prices.Db2",
        "prices.db2",
        "prices.dbf",
-       "PRICES.DB2 => PRICES.DBF"},
+       "PRICES.DB2" + JOIN + "PRICES.DBF"},
       {"backslash separates",
        {"sub"},
        {"sub/PRICES.DB2"},
        "sub\\prices.db2",
        "sub/PRICES.DB2",
        "sub/PRICES.DBF",
-       "SUB\\PRICES.DB2 => SUB\\PRICES.DBF"},
+       "SUB\\PRICES.DB2" + JOIN + "SUB\\PRICES.DBF"},
       {"tilde on disk, circumflex in the upper-cased name",
        {},
        {"data~1.db2"},
        "data~1.db2",
        "data~1.db2",
        "DATA^1.DBF",
-       "DATA^1.DB2 => DATA^1.DBF"},
+       "DATA^1.DB2" + JOIN + "DATA^1.DBF"},
       {"vertical bar becomes a backslash",
        {"Old"},
        {"Old/b.db2"},
        "old|b.db2",
        "Old/b.db2",
        "Old/B.DBF",
-       "OLD\\B.DB2 => OLD\\B.DBF"},
+       "OLD\\B.DB2" + JOIN + "OLD\\B.DBF"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -505,7 +508,7 @@ TEST(RealFaults, SymbolicLinkUnderTheOutputNameIsReplaced) {
 
     const DetachedRun run = run_program(dir.path(), {"in/prices.db2"});
     EXPECT_EQ(run.status, 0) << run.standard_error;
-    EXPECT_TRUE(contains(run.standard_error, "IN/PRICES.DB2 => IN/PRICES.DBF" + CLOSING))
+    EXPECT_TRUE(contains(run.standard_error, "IN/PRICES.DB2" + JOIN + "IN/PRICES.DBF" + CLOSING))
         << run.standard_error;
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "in" / c.link_name))) << "still a link";
     EXPECT_EQ(read_bytes(dir / "in" / c.link_name), dbase3_file(12));
@@ -565,7 +568,7 @@ TEST(RealFaults, ClosedStandardStreamsTakeNoFile) {
     EXPECT_EQ(read_bytes(dir / "PRICES.DBF"), dbase3_file(6));
     EXPECT_EQ(named.standard_output, "") << "the dialogue went to the standard output";
     if ((closed & 4) == 0) {
-      EXPECT_TRUE(contains(named.standard_error, "PRICES.DB2 => PRICES.DBF" + CLOSING));
+      EXPECT_TRUE(contains(named.standard_error, "PRICES.DB2" + JOIN + "PRICES.DBF" + CLOSING));
     }
 
     const DetachedRun prompted =
@@ -661,7 +664,7 @@ TEST(RealFaults, FileSizeLimitInTheSecondOfThreeFilesEndsTheRunThere) {
       run_program(dir.path(), {"first.db2", "big.db2", "third.db2"}, {.file_size = 40000});
   EXPECT_EQ(run.status, 27);
   EXPECT_EQ(run.standard_output, "Runtime error 027 at 0002:0020.\r\n");
-  EXPECT_TRUE(contains(run.standard_error, "FIRST.DB2 => FIRST.DBF" + CLOSING)) << run.standard_error;
+  EXPECT_TRUE(contains(run.standard_error, "FIRST.DB2" + JOIN + "FIRST.DBF" + CLOSING)) << run.standard_error;
   EXPECT_FALSE(contains(run.standard_error, "BIG.DB2 =>")) << run.standard_error;
   EXPECT_FALSE(contains(run.standard_error, "THIRD")) << run.standard_error;
   EXPECT_EQ(read_bytes(dir / "FIRST.DBF"), dbase3_file(5));
@@ -687,7 +690,7 @@ TEST(RealFaults, RefusedFilesHoldNoDescriptor) {
   const DetachedRun run = run_command(dir.path(), command);
   EXPECT_EQ(run.status, 1);
   EXPECT_FALSE(contains(run.standard_error, NOT_FOUND)) << run.standard_error;
-  EXPECT_TRUE(contains(run.standard_error, "LAST.DB2 => LAST.DBF" + CLOSING)) << run.standard_error;
+  EXPECT_TRUE(contains(run.standard_error, "LAST.DB2" + JOIN + "LAST.DBF" + CLOSING)) << run.standard_error;
   EXPECT_EQ(read_bytes(dir / "LAST.DBF"), dbase3_file(3));
 }
 

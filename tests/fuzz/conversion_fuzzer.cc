@@ -12,10 +12,12 @@
 #include "driver/program.h"
 #include "tests/expected_conversion.h"
 #include "tests/fakes.h"
+#include "tests/message_texts.h"
 
 namespace {
 
 using upgrade::testing::CapturedOutput;
+using upgrade::testing::english_text;
 using upgrade::testing::FakeTerminal;
 using upgrade::testing::MemoryFileSystem;
 using upgrade::testing::Verdict;
@@ -30,7 +32,7 @@ void check(bool ok, const char* what) {
   if (!ok) fail(what);
 }
 
-bool shows(const FakeTerminal& terminal, const char* text) {
+bool shows(const FakeTerminal& terminal, const std::string& text) {
   return terminal.output.find(text) != std::string::npos;
 }
 
@@ -58,14 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(status == 1, "a refused input ended with another status");
     check(fs.created.empty() && fs.files.size() == 1, "a refused input left an output");
     check(fs.writes == 0, "a refused input wrote");
-    check(
-        shows(terminal, expected.verdict == Verdict::NOT_DBASE2 ? "   ....not a dBase II data file!"
-                                                                : "   ....incomplete dBase II file header!"),
-        "the wrong refusal");
+    check(shows(terminal, english_text(expected.verdict == Verdict::NOT_DBASE2
+                                           ? upgrade::console::MSG_NOT_DBASE2
+                                           : upgrade::console::MSG_HEADER_INCOMPLETE)),
+          "the wrong refusal");
     return 0;
   }
   check(status == 0, "a whole header did not convert");
-  check(shows(terminal, "FUZZ.DB2 => FUZZ.DBF converted ! "), "no closing line");
+  check(shows(terminal, "FUZZ.DB2" + english_text(upgrade::console::MSG_JOIN) + "FUZZ.DBF" +
+                            english_text(upgrade::console::MSG_CONVERTED)),
+        "no closing line");
   const auto found = fs.files.find("FUZZ.DBF");
   if (found == fs.files.end()) fail("no output");
   const Bytes& out = found->second;
