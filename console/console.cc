@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "host/break_flag.h"
-#include "host/process.h"
+#include "host/exit_status.h"
 #include "host/screen_flags.h"
 #include "text/cp437.h"
 

@@ -14,7 +14,7 @@
 
 #include "host/break_flag.h"
 #include "host/host_path.h"
-#include "host/posix/temporary_output.h"
+#include "host/temporary_output.h"
 
 namespace upgrade::host {
 namespace {
@@ -332,5 +332,7 @@ int PosixFileSystem::close(FileHandle file) {
   // Linux releases the descriptor even when close is interrupted.
   return ::close(file) == 0 || errno == EINTR ? 0 : errno;
 }
+
+std::unique_ptr<FileSystem> open_file_system() { return std::make_unique<PosixFileSystem>(); }
 
 }  // namespace upgrade::host

@@ -8,10 +8,11 @@
 
 #include "host/break_flag.h"
 #include "host/host_path.h"
+#include "host/temporary_output.h"
 #include "host/windows/console_control.h"
 #include "host/windows/device_names.h"
 #include "host/windows/error_numbers.h"
-#include "host/windows/replace_output.h"
+#include "host/windows/temporary_output.h"
 #include "host/windows/wide_text.h"
 
 namespace upgrade::host::windows {
@@ -244,3 +245,9 @@ int WindowsFileSystem::close(FileHandle file) {
 }
 
 }  // namespace upgrade::host::windows
+
+namespace upgrade::host {
+
+std::unique_ptr<FileSystem> open_file_system() { return std::make_unique<windows::WindowsFileSystem>(); }
+
+}  // namespace upgrade::host
