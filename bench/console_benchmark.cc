@@ -13,8 +13,9 @@
 
 #include "driver/program.h"
 #include "examples/sample_database.h"
+#include "host/exit_status.h"
 #include "host/file_system.h"
-#include "host/process.h"
+#include "host/standard_streams.h"
 #include "host/terminal.h"
 #include "tests/fakes.h"
 

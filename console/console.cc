@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "host/break_flag.h"
-#include "host/cp437.h"
-#include "host/process.h"
+#include "host/exit_status.h"
 #include "host/screen_flags.h"
+#include "text/cp437.h"
 
 namespace upgrade::console {
 namespace {
@@ -59,7 +59,7 @@ void Console::put(std::uint8_t byte, std::string& out) {
       out.push_back(static_cast<char>(byte));
       return;
     }
-    host::append_utf8(out, host::cp437_to_unicode(byte));
+    text::append_utf8(out, text::cp437_to_unicode(byte));
     return;
   }
   switch (byte) {
@@ -85,7 +85,7 @@ void Console::put(std::uint8_t byte, std::string& out) {
       start_row();
       return;
     default:
-      put_shown(host::cp437_to_unicode(byte), 1, out);
+      put_shown(text::cp437_to_unicode(byte), 1, out);
       return;
   }
 }
@@ -98,7 +98,7 @@ void Console::start_row() {
 
 void Console::put_shown(char32_t shown, int columns, std::string& out) {
   if (!interactive_) {
-    host::append_utf8(out, shown);
+    text::append_utf8(out, shown);
     return;
   }
   if (columns > 1 && column_ + columns > width_) {
@@ -108,7 +108,7 @@ void Console::put_shown(char32_t shown, int columns, std::string& out) {
     column_ = 0;
     ++row_;
   }
-  host::append_utf8(out, shown);
+  text::append_utf8(out, shown);
   column_ += columns;
   if (column_ >= width_) {
     // As on the PC screen, the cursor leaves the last column at once.
@@ -194,7 +194,7 @@ void Console::write_host_text(std::string_view text) {
       text.remove_prefix(1);
       continue;
     }
-    const auto c = host::next_host_char(text);
+    const auto c = text::next_host_char(text);
     put_shown(c->shown, c->columns, out);
     text.remove_prefix(c->length);
   }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/cp437.h"
+#include "text/cp437.h"
 
 namespace upgrade::console {
 
@@ -75,7 +75,7 @@ Key KeyDecoder::escape() {
 }
 
 Key KeyDecoder::utf8(std::uint8_t lead) {
-  const std::size_t length = host::utf8_sequence_length(lead);
+  const std::size_t length = text::utf8_sequence_length(lead);
   if (length < 2) return {Key::IGNORED};
   std::string sequence(1, static_cast<char>(lead));
   while (sequence.size() < length) {
@@ -86,9 +86,9 @@ Key KeyDecoder::utf8(std::uint8_t lead) {
     }
     sequence.push_back(static_cast<char>(b));
   }
-  const auto decoded = host::decode_utf8(sequence);
+  const auto decoded = text::decode_utf8(sequence);
   if (!decoded) return {Key::IGNORED};
-  const auto byte = host::unicode_to_cp437(decoded->value);
+  const auto byte = text::unicode_to_cp437(decoded->value);
   if (!byte || *byte < 0x20) return {Key::IGNORED};
   return {Key::CHARACTER, *byte};
 }

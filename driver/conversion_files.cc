@@ -1,6 +1,6 @@
 #include "driver/conversion_files.h"
 
-#include "host/process.h"
+#include "host/run_time_error.h"
 
 namespace upgrade::driver {
 

@@ -1,21 +1,10 @@
-// The file name rules: naming the output, and splitting a command line for a
-// host that hands the program one command-line string.
+// The file name rules: naming the output.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace upgrade::driver {
-
-// Splits a command line given as one string (Windows): at every run of bytes
-// 0x00 to 0x20, as DOS did, but a quotation mark starts or ends a quoted run,
-// in which those bytes belong to the argument, and is itself dropped, so that
-// a name with spaces can be given as Windows programs expect. An argument
-// that holds nothing but quotation marks is dropped, so that an argument is
-// never empty. A POSIX shell has split and unquoted the command line
-// already: there each argument is taken whole.
-std::vector<std::string> split_quoted_arguments(std::string_view command_line);
 
 // The output's name: the extension of the last path component ('/' or '\'
 // separate components) becomes DBF; the first "." of that component stays

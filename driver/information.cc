@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "console/messages.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 
 namespace upgrade::driver {
 
@@ -24,7 +24,7 @@ std::optional<std::string> information_text(const std::vector<std::string>& argu
     if (c == '\n') {
       out.push_back('\n');
     } else {
-      host::append_utf8(out, host::cp437_to_unicode(static_cast<unsigned char>(c)));
+      text::append_utf8(out, text::cp437_to_unicode(static_cast<unsigned char>(c)));
     }
   }
   if (out.empty() || out.back() != '\n') out.push_back('\n');

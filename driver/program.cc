@@ -6,6 +6,7 @@
 #include "driver/report.h"
 #include "host/break_flag.h"
 #include "host/file_name.h"
+#include "host/run_time_error.h"
 
 namespace upgrade::driver {
 

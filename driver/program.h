@@ -10,9 +10,10 @@
 #include "console/messages.h"
 #include "driver/conversion_files.h"
 #include "engine/conversion.h"
+#include "host/exit_status.h"
 #include "host/file_name.h"
 #include "host/file_system.h"
-#include "host/process.h"
+#include "host/standard_streams.h"
 #include "host/terminal.h"
 
 namespace upgrade::driver {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "host/file_system.h"
-#include "host/process.h"
+#include "host/run_time_error.h"
 
 namespace upgrade::engine {
 

@@ -8,4 +8,9 @@ void raise_break();
 bool break_pending();
 void clear_break();
 
+// Installs what raises the break and answers the host's other ways to end or
+// pause the run, per host: the signal handlers (host/posix/signals.h), the
+// console control handler (host/windows/console_control.h).
+void install_break_handling();
+
 }  // namespace upgrade::host

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -68,5 +69,10 @@ class FileSystem {
   // leaves the process's standard input open.
   virtual int close(FileHandle file) = 0;
 };
+
+// The file system of the host the program is built for (POSIX calls, or the
+// Windows API), each lookup of a name keeping the folders it reads for the
+// run.
+std::unique_ptr<FileSystem> open_file_system();
 
 }  // namespace upgrade::host

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "host/cp437.h"
+#include "text/cp437.h"
 
 namespace upgrade::host {
 
@@ -10,7 +10,7 @@ std::u32string characters_of(NameKind kind, std::string_view bytes) {
   std::u32string out;
   for (char b : bytes) {
     const auto byte = static_cast<std::uint8_t>(b);
-    out.push_back(kind == NameKind::HOST ? char32_t{byte} : cp437_to_unicode(byte));
+    out.push_back(kind == NameKind::HOST ? char32_t{byte} : text::cp437_to_unicode(byte));
   }
   return out;
 }
@@ -18,7 +18,7 @@ std::u32string characters_of(NameKind kind, std::string_view bytes) {
 std::u32string characters_on_disk(NameKind kind, std::string_view bytes) {
   if (kind == NameKind::HOST) return characters_of(kind, bytes);
   std::u32string out;
-  while (const auto c = next_host_char(bytes)) {
+  while (const auto c = text::next_host_char(bytes)) {
     out.push_back(c->shown);
     bytes.remove_prefix(c->length);
   }
@@ -33,7 +33,7 @@ std::u32string fold(std::u32string text) {
 }
 
 std::string host_form(NameKind kind, std::string_view component) {
-  return kind == NameKind::HOST ? std::string(component) : cp437_to_utf8(component);
+  return kind == NameKind::HOST ? std::string(component) : text::cp437_to_utf8(component);
 }
 
 ComponentMatch::ComponentMatch(NameKind kind, std::string_view written, std::string_view upper)

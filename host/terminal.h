@@ -2,6 +2,7 @@
 // and read what was written.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 namespace upgrade::host {
@@ -35,5 +36,12 @@ class Terminal {
   // Drops every key typed and not yet read.
   virtual void discard_input() = 0;
 };
+
+// The terminal of the process, per host: the controlling terminal (POSIX,
+// /dev/tty) or the console (Windows, CONIN$ and CONOUT$) when the process has
+// one, whatever the standard streams are; otherwise the plain standard
+// streams, standard error for the dialogue and standard input for the name.
+// The terminal's settings as found come back on every way out.
+std::unique_ptr<Terminal> open_terminal();
 
 }  // namespace upgrade::host

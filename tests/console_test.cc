@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/break_flag.h"
-#include "host/process.h"
+#include "host/exit_status.h"
 #include "host/screen_flags.h"
 #include "tests/fakes.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/process.h"
+#include "host/run_time_error.h"
 #include "tests/fakes.h"
 
 namespace upgrade::driver {

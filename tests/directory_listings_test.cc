@@ -1,14 +1,14 @@
 // The directories the name lookup reads, kept for a run: each read once, the
 // run's own new files found, and a whole folder converted with one reading.
-#include "host/posix/directory_listings.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "driver/program.h"
 #include "host/host_path.h"
+#include "host/path_walk.h"
 #include "host/posix/posix_file_system.h"
+#include "host/posix/posix_folders.h"
 #include "tests/dbase2_builder.h"
 #include "tests/expected_conversion.h"
 #include "tests/fakes.h"
@@ -38,7 +38,7 @@ TEST(DirectoryListings, EachDirectoryIsReadOnceAndMatchesAsAFreshLookup) {
       host(root + "PRICES.DB2"),      host(root + "prices.DB2"),    host(root + "acg.db2"),
       typed(root + "M\x81LLER.DB2"),  host(root + "SUB/INNER.DB2"), host(root + "sub/../ACG.DB2"),
       host(root + "./Sub/inner.DB2"), host(root + "NEW.DBF"),       typed(root + "prices.db2")};
-  DirectoryListings listings;
+  FolderListings listings(host_folders());
   for (const FileName& name : names)
     EXPECT_EQ(to_host_path(name, listings), to_host_path(name)) << name.bytes;
   // The root and sub, whatever the spelling of their paths.
@@ -49,13 +49,15 @@ TEST(DirectoryListings, AFileTheRunNamesIsFoundInAnyCase) {
   TempDir dir;
   dir.write("a.db2", "x");
   const std::string root = dir.path().string() + "/";
-  DirectoryListings listings;
+  FolderListings listings(host_folders());
   EXPECT_EQ(to_host_path(host(root + "new.dbf"), listings), root + "new.dbf");  // nothing there yet
   dir.write("NEW.DBF", "x");
   const int directory = ::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(directory, 0);
-  listings.add(directory, "NEW.DBF");
-  listings.add(directory, "a.db2");  // replaced: listed once
+  const auto folder = folder_identity(directory);
+  ASSERT_TRUE(folder);
+  listings.add(*folder, "NEW.DBF");
+  listings.add(*folder, "a.db2");  // replaced: listed once
   ::close(directory);
   EXPECT_EQ(to_host_path(host(root + "new.dbf"), listings), root + "NEW.DBF");
   EXPECT_EQ(to_host_path(typed(root + "New.Dbf"), listings), root + "NEW.DBF");

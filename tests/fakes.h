@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "host/file_system.h"
-#include "host/process.h"
+#include "host/standard_streams.h"
 #include "host/terminal.h"
 
 namespace upgrade::testing {

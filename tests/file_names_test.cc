@@ -20,30 +20,6 @@ TEST(UpperCase, OnlyBytes60To7EChange) {
   EXPECT_EQ(name, "A\\B[]^@.DB2\x84");
 }
 
-TEST(SplitQuotedArguments, Table) {
-  struct Case {
-    std::string line;
-    std::vector<std::string> arguments;
-  } cases[] = {
-      {"", {}},
-      {"  \t ", {}},
-      {"prices.db2 other", {"prices.db2", "other"}},
-      {"  a.db2   b.db2 c", {"a.db2", "b.db2", "c"}},
-      {"a\tb", {"a", "b"}},
-      {std::string("x\0y", 3), {"x", "y"}},
-      {"\x01name\x1F", {"name"}},
-      {"/sw:\xE4", {"/sw:\xE4"}},
-      {"\"my prices.db2\" other", {"my prices.db2", "other"}},
-      {"C:\\\"Old Data\"\\prices.db2", {"C:\\Old Data\\prices.db2"}},
-      {"\"unclosed name", {"unclosed name"}},
-      {"\"\" prices.db2", {"prices.db2"}},
-      {"\"tab\tinside\"", {"tab\tinside"}},
-      {"\\\\server\\share\\A.DB2", {"\\\\server\\share\\A.DB2"}},
-      {"\xE4\"\xFC\"", {"\xE4\xFC"}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(split_quoted_arguments(c.line), c.arguments) << c.line;
-}
-
 TEST(DeriveOutputName, Table) {
   struct Case {
     const char* input;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/cp437.h"
+#include "text/cp437.h"
 
 namespace upgrade::console {
 namespace {
@@ -50,7 +50,7 @@ TEST(Messages, EveryTextWordForWord) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ENGLISH_MESSAGES[c.id], c.english) << c.id;
-    EXPECT_EQ(host::cp437_to_utf8(GERMAN_MESSAGES[c.id]), c.german) << c.id;
+    EXPECT_EQ(text::cp437_to_utf8(GERMAN_MESSAGES[c.id]), c.german) << c.id;
   }
 }
 

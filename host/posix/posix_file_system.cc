@@ -14,7 +14,8 @@
 
 #include "host/break_flag.h"
 #include "host/host_path.h"
-#include "host/posix/temporary_output.h"
+#include "host/posix/posix_folders.h"
+#include "host/temporary_output.h"
 
 namespace upgrade::host {
 namespace {
@@ -110,6 +111,8 @@ bool sticky_directory_keeps(const struct stat& directory, const struct stat& fil
 constexpr int TEMPORARY_ATTEMPTS = 100;
 
 }  // namespace
+
+PosixFileSystem::PosixFileSystem() : listings_(host_folders()) {}
 
 PosixFileSystem::~PosixFileSystem() {
   if (output_.file >= 0) abandon_output(output_.file);
@@ -246,7 +249,7 @@ int PosixFileSystem::commit_output(FileHandle output) {
       release_temporary_output();
     }
     // Later names of the run find the new file.
-    listings_.add(output_.directory, output_.name);
+    if (const auto folder = folder_identity(output_.directory)) listings_.add(*folder, output_.name);
     ::close(output_.directory);
   }
   output_ = {};
@@ -332,5 +335,7 @@ int PosixFileSystem::close(FileHandle file) {
   // Linux releases the descriptor even when close is interrupted.
   return ::close(file) == 0 || errno == EINTR ? 0 : errno;
 }
+
+std::unique_ptr<FileSystem> open_file_system() { return std::make_unique<PosixFileSystem>(); }
 
 }  // namespace upgrade::host

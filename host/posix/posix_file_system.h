@@ -6,13 +6,13 @@
 #include <string>
 
 #include "host/file_system.h"
-#include "host/posix/directory_listings.h"
+#include "host/path_walk.h"
 
 namespace upgrade::host {
 
 class PosixFileSystem : public FileSystem {
  public:
-  PosixFileSystem() = default;
+  PosixFileSystem();
   ~PosixFileSystem() override;
   PosixFileSystem(const PosixFileSystem&) = delete;
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;
@@ -48,7 +48,7 @@ class PosixFileSystem : public FileSystem {
   Output output_;
   // The input when its reads can wait for bytes (not a regular file).
   FileHandle stream_input_ = -1;
-  DirectoryListings listings_;
+  FolderListings listings_;
 };
 
 }  // namespace upgrade::host

@@ -1,4 +1,4 @@
-#include "host/posix/temporary_output.h"
+#include "host/temporary_output.h"
 
 #include <fcntl.h>
 #include <limits.h>

@@ -1,24 +1,20 @@
 // The terminals of this host: the controlling terminal, or, without one,
-// standard error for the dialogue and standard input for the name.
+// standard error for the dialogue and standard input for the name
+// (open_terminal, host/terminal.h). The controlling terminal does not echo
+// keys for the whole run; its settings as found come back on every way out.
 #pragma once
-
-#include <memory>
-
-#include "host/terminal.h"
 
 namespace upgrade::host {
 
-// The controlling terminal (/dev/tty) when the process has one, else the
-// plain standard streams. The controlling terminal does not echo keys for
-// the whole run; its settings as found come back on every way out.
-std::unique_ptr<Terminal> open_terminal();
+// For the signal handlers (host/posix/signals.h), async-signal-safe; neither
+// does anything while no controlling terminal is open.
 
-// Installs the signal handlers: SIGINT is the break key; SIGTERM, SIGHUP and
-// SIGQUIT remove the temporary output file (host/temporary_output.h), restore
-// the terminal and then end the process as the signal does; SIGTSTP restores
-// it and stops, SIGCONT sets the program's settings again and has the console
-// draw the typed line again; SIGWINCH has the console read the width again;
-// SIGPIPE and SIGXFSZ are ignored so that a failed write reports its error.
-void install_signal_handlers();
+// Puts the controlling terminal back as it was found, with the normal
+// rendition, before the process ends or stops.
+void put_terminal_back();
+
+// After a stop: the program's settings again, and a notice to the console,
+// which draws the line being typed again.
+void resume_terminal();
 
 }  // namespace upgrade::host

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "host/program_arguments.h"
+#include "host/windows/quoted_arguments.h"
 #include "host/windows/wide_text.h"
 
 namespace upgrade::host::windows {
@@ -19,3 +21,12 @@ std::string command_tail(std::wstring_view command_line) {
 std::string process_command_tail() { return command_tail(::GetCommandLineW()); }
 
 }  // namespace upgrade::host::windows
+
+namespace upgrade::host {
+
+std::vector<std::string> program_arguments(int /*argc*/, char** /*argv*/) {
+  // Quotation marks group a name with spaces.
+  return windows::split_quoted_arguments(windows::process_command_tail());
+}
+
+}  // namespace upgrade::host

@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "host/break_flag.h"
-#include "host/windows/replace_output.h"
+#include "host/temporary_output.h"
 
 namespace upgrade::host::windows {
 namespace {
@@ -47,3 +47,9 @@ void install_control_handler() {
 }
 
 }  // namespace upgrade::host::windows
+
+namespace upgrade::host {
+
+void install_break_handling() { windows::install_control_handler(); }
+
+}  // namespace upgrade::host

@@ -7,7 +7,7 @@ namespace upgrade::host::windows {
 
 // Installs the console control handler: Ctrl-C and Ctrl-Break are the break
 // key; when the console is closed, or the user logs off or the system shuts
-// down, the temporary output file is removed (host/windows/replace_output.h)
+// down, the temporary output file is removed (host/temporary_output.h)
 // and the console put back before the process ends. Windows has no job
 // control and no resize signal: a resize arrives as a console input event.
 void install_control_handler();

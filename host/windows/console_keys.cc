@@ -1,6 +1,6 @@
 #include "host/windows/console_keys.h"
 
-#include "host/cp437.h"
+#include "text/cp437.h"
 
 namespace upgrade::host::windows {
 namespace {
@@ -70,7 +70,7 @@ void KeyTranslator::append_character(wchar_t unit, std::string& out) {
     c = 0x10000 + ((static_cast<char32_t>(high_surrogate_) - 0xD800) << 10) + (unit - 0xDC00);
   }
   high_surrogate_ = 0;
-  append_utf8(out, c);
+  text::append_utf8(out, c);
 }
 
 void KeyTranslator::translate(const INPUT_RECORD& record, std::string& out) {

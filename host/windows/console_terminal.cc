@@ -1,8 +1,7 @@
 // The terminals of a Windows process: the console (CONIN$ and CONOUT$) when
 // the process has one, else standard error for the dialogue and standard
-// input for the name.
-#include "host/windows/console_terminal.h"
-
+// input for the name. A change of the console's size while a line is typed
+// is passed on as a resize notice (host/screen_flags.h).
 #include <windows.h>
 
 #include <cstdlib>
@@ -11,6 +10,7 @@
 
 #include "host/break_flag.h"
 #include "host/screen_flags.h"
+#include "host/terminal.h"
 #include "host/windows/console_control.h"
 #include "host/windows/console_keys.h"
 #include "host/windows/wide_text.h"
@@ -189,21 +189,24 @@ HANDLE open_console(const wchar_t* name) {
 }
 
 }  // namespace
+}  // namespace upgrade::host::windows
+
+namespace upgrade::host {
 
 std::unique_ptr<Terminal> open_terminal() {
   // The dialogue goes to the console whatever the standard streams are; a
   // handle is a console only when it has a console mode (NUL passes the
   // C library's isatty, not this).
-  const HANDLE input = open_console(L"CONIN$");
-  const HANDLE output = open_console(L"CONOUT$");
+  const HANDLE input = windows::open_console(L"CONIN$");
+  const HANDLE output = windows::open_console(L"CONOUT$");
   DWORD input_mode = 0, output_mode = 0;
   if (input != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE &&
       ::GetConsoleMode(input, &input_mode) && ::GetConsoleMode(output, &output_mode)) {
-    return std::make_unique<ConsoleTerminal>(input, output, input_mode, output_mode);
+    return std::make_unique<windows::ConsoleTerminal>(input, output, input_mode, output_mode);
   }
   if (input != INVALID_HANDLE_VALUE) ::CloseHandle(input);
   if (output != INVALID_HANDLE_VALUE) ::CloseHandle(output);
-  return std::make_unique<StreamTerminal>();
+  return std::make_unique<windows::StreamTerminal>();
 }
 
-}  // namespace upgrade::host::windows
+}  // namespace upgrade::host

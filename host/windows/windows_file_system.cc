@@ -8,11 +8,13 @@
 
 #include "host/break_flag.h"
 #include "host/host_path.h"
+#include "host/temporary_output.h"
 #include "host/windows/console_control.h"
 #include "host/windows/device_names.h"
 #include "host/windows/error_numbers.h"
-#include "host/windows/replace_output.h"
+#include "host/windows/temporary_output.h"
 #include "host/windows/wide_text.h"
+#include "host/windows/windows_folders.h"
 
 namespace upgrade::host::windows {
 namespace {
@@ -22,14 +24,6 @@ constexpr FileHandle STANDARD_INPUT = 0;
 constexpr std::size_t MAX_CALL = 1u << 30;
 // How often a pipe with no bytes is asked again while a break is awaited.
 constexpr DWORD PIPE_POLL_MS = 10;
-
-// The UTF-16 path of a name as the program holds it; nothing for a name that
-// reaches a device (CON, NUL, COM1, \\.\...).
-std::optional<std::wstring> file_path(const FileName& name) {
-  const auto path = to_host_path(name);
-  if (!path || names_device(*path)) return std::nullopt;
-  return utf8_to_wide(*path);
-}
 
 bool is_disk_file(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION info;
@@ -57,7 +51,13 @@ bool wait_for_pipe(HANDLE pipe) {
 
 }  // namespace
 
-WindowsFileSystem::WindowsFileSystem() = default;
+WindowsFileSystem::WindowsFileSystem() : listings_(host_folders()) {}
+
+std::optional<std::wstring> WindowsFileSystem::file_path(const FileName& name) {
+  const auto path = to_host_path(name, listings_);
+  if (!path || names_device(*path)) return std::nullopt;
+  return utf8_to_wide(*path);
+}
 
 WindowsFileSystem::~WindowsFileSystem() {
   if (output_.file >= 0) abandon_output(output_.file);
@@ -98,7 +98,7 @@ std::optional<FileHandle> WindowsFileSystem::open_input(const FileName& name) {
 }
 
 FileName WindowsFileSystem::found_name(const FileName& name) {
-  auto path = to_host_path(name);
+  auto path = to_host_path(name, listings_);
   if (!path) return name;
   // The "\\?\" prefix keeps its backslashes: there '/' separates nothing.
   const std::size_t from = path->rfind("\\\\?\\", 0) == 0 ? 4 : 0;
@@ -143,6 +143,10 @@ int WindowsFileSystem::commit_output(FileHandle output) {
       return error;  // abandon_output removes the temporary file
     }
     release_temporary_output();
+    // Later names of the run find the new file.
+    const std::string target = wide_to_utf8(output_.target);
+    if (const auto folder = identity_of_folder_holding(target))
+      listings_.add(*folder, target.substr(target.find_last_of("\\/:") + 1));
   }
   output_ = {};
   return 0;
@@ -244,3 +248,9 @@ int WindowsFileSystem::close(FileHandle file) {
 }
 
 }  // namespace upgrade::host::windows
+
+namespace upgrade::host {
+
+std::unique_ptr<FileSystem> open_file_system() { return std::make_unique<windows::WindowsFileSystem>(); }
+
+}  // namespace upgrade::host

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/file_system.h"
+#include "host/path_walk.h"
 
 namespace upgrade::host::windows {
 
@@ -28,7 +29,14 @@ class WindowsFileSystem : public FileSystem {
   IoResult write(FileHandle file, const std::uint8_t* buffer, std::size_t count) override;
   int close(FileHandle file) override;
 
+  // Folders read for the case-insensitive lookup of names: each once a
+  // run, whatever number of names the run looks up in it.
+  int directories_listed() const { return listings_.directories_read(); }
+
  private:
+  // The UTF-16 path of a name; nothing for a name that reaches a device
+  // (CON, NUL, COM1, \\.\...).
+  std::optional<std::wstring> file_path(const FileName& name);
   // FileHandle 0 is the standard input; the others index this table from 1.
   // The handles are void* here, so that users of the class need no
   // <windows.h>.
@@ -47,6 +55,7 @@ class WindowsFileSystem : public FileSystem {
     std::wstring target;
   };
   Output output_;
+  FolderListings listings_;
 };
 
 }  // namespace upgrade::host::windows

@@ -1,7 +1,7 @@
 #include "tests/e2e/dialogue.h"
 
 #include "console/messages.h"
-#include "host/cp437.h"
+#include "text/cp437.h"
 #include "tests/expected_conversion.h"
 
 namespace upgrade::e2e {
@@ -10,7 +10,7 @@ namespace {
 
 // A language's texts from its message table, as the terminal shows them.
 Language language_of(const char* name, std::string program, const console::MessageTable& table) {
-  const auto shown = [&](console::MessageId id) { return host::cp437_to_utf8(table[id]); };
+  const auto shown = [&](console::MessageId id) { return text::cp437_to_utf8(table[id]); };
   return {
       .name = name,
       .program = std::move(program),

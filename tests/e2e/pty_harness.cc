@@ -20,7 +20,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "host/cp437.h"
+#include "text/cp437.h"
 
 namespace upgrade::e2e {
 
@@ -37,7 +37,7 @@ Cell to_cell(const VTermScreenCell& source) {
     // The right half of a wide character: its text is in the cell before.
   } else {
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && source.chars[i] != 0; ++i)
-      host::append_utf8(cell.text, source.chars[i]);
+      text::append_utf8(cell.text, source.chars[i]);
   }
   cell.bold = source.attrs.bold;
   cell.italic = source.attrs.italic;

@@ -1,13 +1,12 @@
 // The console terminal on the process's console: key events, a change of the
 // buffer's size and the break key, put into the console's input as Windows
 // would, and read as the line editor reads them.
-#include "host/windows/console_terminal.h"
-
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include "host/break_flag.h"
 #include "host/screen_flags.h"
+#include "host/terminal.h"
 #include "host/windows/console_control.h"
 
 namespace upgrade::host::windows {

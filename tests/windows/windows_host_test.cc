@@ -13,12 +13,12 @@
 
 #include "host/break_flag.h"
 #include "host/host_path.h"
-#include "host/process.h"
+#include "host/standard_streams.h"
+#include "host/temporary_output.h"
 #include "host/windows/command_line.h"
 #include "host/windows/device_names.h"
 #include "host/windows/error_numbers.h"
-#include "host/windows/replace_output.h"
-#include "host/windows/standard_output.h"
+#include "host/windows/temporary_output.h"
 #include "host/windows/windows_file_system.h"
 #include "tests/temp_dir.h"
 
@@ -412,7 +412,7 @@ TEST_F(WindowsHost, ReportLineGetsNoSecondCr) {
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   const HANDLE previous = ::GetStdHandle(STD_OUTPUT_HANDLE);
   ::SetStdHandle(STD_OUTPUT_HANDLE, file);
-  WindowsStandardOutput().write("Runtime error 028 at 0002:0020.\r\n");
+  process_standard_output().write("Runtime error 028 at 0002:0020.\r\n");
   ::SetStdHandle(STD_OUTPUT_HANDLE, previous);
   ::CloseHandle(file);
   const Bytes got = dir_.read("REPORT.TXT");

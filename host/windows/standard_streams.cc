@@ -1,4 +1,4 @@
-#include "host/windows/standard_output.h"
+#include "host/standard_streams.h"
 
 #include <windows.h>
 
@@ -25,7 +25,14 @@ bool open_standard_streams() {
   return true;
 }
 
-namespace windows {
+namespace {
+
+// The bytes as they are, with no CR added to a line end, or UTF-16 text on a
+// console.
+class WindowsStandardOutput : public StandardOutput {
+ public:
+  void write(std::string_view text) override;
+};
 
 void WindowsStandardOutput::write(std::string_view text) {
   const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
@@ -34,7 +41,7 @@ void WindowsStandardOutput::write(std::string_view text) {
   // gets the bytes as they are.
   DWORD mode = 0;
   if (::GetConsoleMode(out, &mode)) {
-    const std::wstring wide = utf8_to_wide_replacing(text);
+    const std::wstring wide = windows::utf8_to_wide_replacing(text);
     std::wstring_view rest = wide;
     while (!rest.empty()) {
       DWORD n = 0;
@@ -52,5 +59,11 @@ void WindowsStandardOutput::write(std::string_view text) {
   }
 }
 
-}  // namespace windows
+}  // namespace
+
+StandardOutput& process_standard_output() {
+  static WindowsStandardOutput output;
+  return output;
+}
+
 }  // namespace upgrade::host

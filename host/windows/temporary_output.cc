@@ -1,10 +1,11 @@
-#include "host/windows/replace_output.h"
+#include "host/windows/temporary_output.h"
 
 #include <windows.h>
 
 #include <cstdio>
 #include <mutex>
 
+#include "host/temporary_output.h"
 #include "host/windows/error_numbers.h"
 
 namespace upgrade::host::windows {
@@ -47,6 +48,10 @@ int replace_with(const std::wstring& temporary, const std::wstring& target) {
   return error_number(::GetLastError());
 }
 
+}  // namespace upgrade::host::windows
+
+namespace upgrade::host {
+
 namespace {
 
 // The temporary file while it exists, for the console control handler, which
@@ -73,4 +78,4 @@ void remove_temporary_output() {
   held_path.clear();
 }
 
-}  // namespace upgrade::host::windows
+}  // namespace upgrade::host

@@ -1,4 +1,5 @@
-// Ending the run: the exit statuses and the run-time error report.
+// The run-time error: a failed file operation ends the run with a report
+// that names the error and the place that detected it.
 #pragma once
 
 #include <cstdint>
@@ -6,12 +7,6 @@
 #include <string_view>
 
 namespace upgrade::host {
-
-enum ExitStatus : int {
-  EXIT_COMPLETED = 0,
-  EXIT_REFUSED = 1,
-  EXIT_BREAK = 255,
-};
 
 // The places in the program that can detect a failed file operation. Each
 // has a fixed location code shown in the run-time error report.
@@ -23,12 +18,6 @@ enum class ErrorSite : std::uint8_t {
   CLOSE_INPUT,    // closing the input
 };
 
-// Opens each of the standard input, output and error that is closed on the
-// null device (/dev/null, NUL), so that no file the program opens takes its
-// place and gets the dialogue or the error report. False when that fails.
-// Each host has its own.
-bool open_standard_streams();
-
 // The location code of a site, "SSSS:OOOO".
 std::string_view location_code(ErrorSite site);
 
@@ -38,19 +27,7 @@ struct RunTimeError {
   ErrorSite site;
 };
 
-// Thrown to end the run early with an exit status (refusals, the break key).
-struct ProgramExit {
-  int status;
-};
-
 // "Runtime error NNN at SSSS:OOOO." and CR LF.
 std::string format_runtime_error(const RunTimeError& error);
-
-// Where the run-time error report goes: the process's standard output.
-class StandardOutput {
- public:
-  virtual ~StandardOutput() = default;
-  virtual void write(std::string_view text) = 0;
-};
 
 }  // namespace upgrade::host

@@ -1,4 +1,5 @@
-// Code page 437, the character set of the converted files and of the dialogue.
+// Code page 437, the character set of the converted files and of the dialogue,
+// and UTF-8: pure functions on characters, which every layer may use.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace upgrade::host {
+namespace upgrade::text {
 
 // The Unicode character shown for a code page 437 byte. 0x00 shows as a space.
 char32_t cp437_to_unicode(std::uint8_t byte);
@@ -46,4 +47,4 @@ struct HostChar {
 };
 std::optional<HostChar> next_host_char(std::string_view text);
 
-}  // namespace upgrade::host
+}  // namespace upgrade::text

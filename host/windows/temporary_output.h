@@ -1,6 +1,7 @@
-// Replacing the output safely: the new file is written under a temporary
-// name in the same folder and then takes the output's name in one step, so
-// that a run that fails leaves any earlier file of that name as it was.
+// Replacing the output safely on Windows: the new file is written under a
+// temporary name in the same folder and then takes the output's name in one
+// step, so that a run that fails leaves any earlier file of that name as it
+// was. While it exists it is held for removal (host/temporary_output.h).
 #pragma once
 
 #include <optional>
@@ -23,15 +24,5 @@ std::optional<TemporaryFile> create_temporary_beside(const std::wstring& target)
 // Written through to the disk before the call returns. 0 or the error
 // number.
 int replace_with(const std::wstring& temporary, const std::wstring& target);
-
-// Notes the temporary file as the one to remove when the console is closed
-// (or the user logs off), which ends the process from the console control
-// handler's thread; release_temporary_output forgets it again.
-void hold_temporary_output(const std::wstring& path);
-void release_temporary_output();
-
-// Removes the file noted, if any: at once, or, while it is still open, when
-// the process ends.
-void remove_temporary_output();
 
 }  // namespace upgrade::host::windows

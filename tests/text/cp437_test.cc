@@ -1,8 +1,8 @@
-#include "host/cp437.h"
+#include "text/cp437.h"
 
 #include <gtest/gtest.h>
 
-namespace upgrade::host {
+namespace upgrade::text {
 namespace {
 
 TEST(Cp437, GlyphsOfTheBytesTheProgramWrites) {
@@ -33,7 +33,8 @@ TEST(Cp437, Utf8WithoutCp437FormIsRefused) {
     EXPECT_FALSE(decode_utf8(text)) << text;
   }
   // Characters that code page 437 lacks.
-  for (char32_t c : {char32_t{0x20AC} /* euro */, char32_t{0x7F}}) EXPECT_FALSE(unicode_to_cp437(c)) << static_cast<std::uint32_t>(c);
+  for (char32_t c : {char32_t{0x20AC} /* euro */, char32_t{0x7F}})
+    EXPECT_FALSE(unicode_to_cp437(c)) << static_cast<std::uint32_t>(c);
   const auto o_umlaut = decode_utf8("\xC3\xB6");
   ASSERT_TRUE(o_umlaut);
   EXPECT_EQ(o_umlaut->length, 2u);
@@ -83,4 +84,4 @@ TEST(HostText, ValidUtf8ShowsAsItselfEveryOtherByteAsItsGlyph) {
 }
 
 }  // namespace
-}  // namespace upgrade::host
+}  // namespace upgrade::text

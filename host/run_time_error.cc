@@ -1,4 +1,4 @@
-#include "host/process.h"
+#include "host/run_time_error.h"
 
 #include <cstdio>
 

@@ -1,10 +1,10 @@
-#include "host/cp437.h"
+#include "text/cp437.h"
 
 #include <algorithm>
 #include <array>
 #include <iterator>
 
-namespace upgrade::host {
+namespace upgrade::text {
 namespace {
 
 // Glyphs of the 256 bytes, kept in rows of the code page; 0x20-0x7E are ASCII.
@@ -146,4 +146,4 @@ std::optional<HostChar> next_host_char(std::string_view text) {
   return HostChar{cp437_to_unicode(static_cast<std::uint8_t>(text[0])), 1, 1};
 }
 
-}  // namespace upgrade::host
+}  // namespace upgrade::text

@@ -1,4 +1,4 @@
-#include "host/posix/standard_output.h"
+#include "host/standard_streams.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,6 +6,21 @@
 #include <cerrno>
 
 namespace upgrade::host {
+namespace {
+
+class PosixStandardOutput : public StandardOutput {
+ public:
+  void write(std::string_view text) override {
+    while (!text.empty()) {
+      const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return;  // nowhere left to report to
+      text.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+};
+
+}  // namespace
 
 bool open_standard_streams() {
   for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
@@ -20,13 +35,9 @@ bool open_standard_streams() {
   return true;
 }
 
-void PosixStandardOutput::write(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // nowhere left to report to
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
+StandardOutput& process_standard_output() {
+  static PosixStandardOutput output;
+  return output;
 }
 
 }  // namespace upgrade::host

@@ -1,0 +1,28 @@
+// The process's standard streams: each opened on the null device when the
+// process was started without it, and the standard output, where the
+// run-time error report and the answers to --help and --version go. Each
+// host has its own source (host/posix/, host/windows/).
+#pragma once
+
+#include <string_view>
+
+namespace upgrade::host {
+
+// Opens each of the standard input, output and error that is closed on the
+// null device (/dev/null, NUL), so that no file the program opens takes its
+// place and gets the dialogue or the error report. False when that fails.
+bool open_standard_streams();
+
+// Where the run-time error report goes. Abstract so that tests can capture
+// it.
+class StandardOutput {
+ public:
+  virtual ~StandardOutput() = default;
+  virtual void write(std::string_view text) = 0;
+};
+
+// The process's standard output: the bytes as they are, with no CR added to
+// a line end (on a Windows console, as UTF-16 text).
+StandardOutput& process_standard_output();
+
+}  // namespace upgrade::host

@@ -1,0 +1,152 @@
+// The name lookup over folders in memory: the lookup steps, a folder that
+// cannot be read, the roots and separators of Windows, and the listings
+// kept for a run, on both hosts' path syntaxes.
+#include "host/path_walk.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/posix/path_syntax.h"
+#include "host/windows/path_syntax.h"
+#include "tests/memory_folders.h"
+
+namespace upgrade::host {
+namespace {
+
+using testing::MemoryFolders;
+
+FileName host(const std::string& bytes) { return {NameKind::HOST, bytes}; }
+FileName typed(const std::string& bytes) { return {NameKind::TYPED, bytes}; }
+FileName found(const std::string& bytes) { return {NameKind::FOUND, bytes}; }
+
+struct Case {
+  FileName name;
+  std::string path;
+};
+
+TEST(PathWalk, EachStepOnAHostThatMatchesBytes) {
+  MemoryFolders folders(POSIX_PATHS, false);
+  for (const char* file :
+       {"Data/Sub/prices.db2", "Data/ACG.DB2", "Data/acg.db2", "Data/Ledger.db2", "Data/lEDGER.db2",
+        "Data/data~1.db2", "Data/m\xC3\xBCller.db2", "Old/b.db2", "/abs/File.db2"}) {
+    folders.add_file(file);
+  }
+  const Case cases[] = {
+      {host("Data/acg.db2"), "Data/acg.db2"},                   // as written
+      {host("Data/aCg.db2"), "Data/ACG.DB2"},                   // upper-cased
+      {host("DATA/SUB/PRICES.DB2"), "Data/Sub/prices.db2"},     // any case
+      {host("data/ledger.DB2"), "Data/Ledger.db2"},             // any case: the first in byte order
+      {host("DATA\\DATA^1.DB2"), "Data/data~1.db2"},            // folded as upper-cased
+      {typed("DATA/M\x81LLER.DB2"), "Data/m\xC3\xBCller.db2"},  // code page 437 against UTF-8
+      {host("old|b.db2"), "Old/b.db2"},                         // '|' upper-cases to '\'
+      {host("DATA/SUB/../acg.db2"), "Data/Sub/../acg.db2"},
+      {host("/ABS/FILE.DB2"), "/abs/File.db2"},
+      {host("DATA/NEW.DBF"), "Data/NEW.DBF"},     // nothing there: as written
+      {typed("NEW\x81.DBF"), "NEW\xC3\xBC.DBF"},  // a typed one in UTF-8
+      {found("data/ACG.DB2"), "data/ACG.DB2"},    // not looked up again
+  };
+  for (const Case& c : cases) {
+    FolderListings listings(folders);
+    EXPECT_EQ(to_host_path(c.name, listings), c.path) << c.name.bytes;
+  }
+  FolderListings listings(folders);
+  EXPECT_EQ(to_host_path(host(""), listings), std::nullopt);
+}
+
+TEST(PathWalk, AFolderThatCannotBeReadFindsOnlyExactNames) {
+  MemoryFolders folders(POSIX_PATHS, false);
+  folders.add_file("Locked/FILE.DB2");
+  folders.add_file("Locked/other.db2");
+  folders.make_unreadable("Locked");
+  FolderListings listings(folders);
+  EXPECT_EQ(to_host_path(host("LOCKED/file.db2"), listings), "Locked/FILE.DB2");
+  EXPECT_EQ(to_host_path(host("LOCKED/OTHER.DB2"), listings), "Locked/OTHER.DB2");
+  EXPECT_EQ(to_host_path(host("Locked/other.db2"), listings), "Locked/other.db2");
+}
+
+TEST(PathWalk, WindowsRootsAndSeparators) {
+  MemoryFolders folders(windows::WINDOWS_PATHS, true);
+  for (const char* file : {"C:\\Data\\Prices.db2", "C:\\Data\\data~1.db2", "C:\\Top.db2",
+                           "\\\\SERVER\\SHARE\\Old\\A.DB2", "Sub\\x.db2", "\\\\?\\C:\\Long\\B.DB2"}) {
+    folders.add_file(file);
+  }
+  const Case cases[] = {
+      {host("c:\\data\\prices.db2"), "c:\\Data\\Prices.db2"},  // the root as written
+      {host("C:/DATA/PRICES.DB2"), "C:\\Data\\Prices.db2"},
+      {host("C:\\DATA\\DATA^1.DB2"), "C:\\Data\\data~1.db2"},  // folded, which the host does not
+      {host("c:top.DB2"), "c:Top.db2"},                        // the current folder of the drive
+      {host("//server/share/OLD/a.db2"), "\\\\server\\share\\Old\\A.DB2"},
+      {host("\\\\?\\C:\\LONG\\b.db2"), "\\\\?\\C:\\Long\\B.DB2"},
+      {host("SUB|X.DB2"), "Sub\\x.db2"},
+      {host("C:\\DATA\\NEW.DBF"), "C:\\Data\\NEW.DBF"},
+      {host("c:"), "c:"},
+      {host("\\\\SERVER\\SHARE\\"), "\\\\SERVER\\SHARE\\"},
+      {found("C:/Data/Prices.db2"), "C:\\Data\\Prices.db2"},
+  };
+  for (const Case& c : cases) {
+    FolderListings listings(folders);
+    EXPECT_EQ(to_host_path(c.name, listings), c.path) << c.name.bytes;
+  }
+}
+
+// A batch looks up many names in one folder under several spellings of its
+// path: it is read once, on either host.
+TEST(PathWalk, AFolderIsReadOnceForABatch) {
+  struct Host {
+    const PathSyntax& syntax;
+    bool matches_letter_case;
+    const char* folder;
+    const char* spellings[2];
+  } hosts[] = {
+      {POSIX_PATHS, false, "data/", {"DATA/", "./Data/"}},
+      {windows::WINDOWS_PATHS, true, "C:\\Data\\", {"C:\\DATA\\", "c:/data/"}},
+  };
+  for (const Host& h : hosts) {
+    MemoryFolders folders(h.syntax, h.matches_letter_case);
+    for (int i = 0; i < 50; ++i) folders.add_file(h.folder + std::string("t~") + std::to_string(i) + ".db2");
+    FolderListings listings(folders);
+    for (int i = 0; i < 50; ++i) {
+      const std::string name = std::string(h.spellings[i % 2]) + "T^" + std::to_string(i) + ".DB2";
+      const auto path = to_host_path(host(name), listings);
+      ASSERT_TRUE(path);
+      EXPECT_TRUE(path->ends_with("t~" + std::to_string(i) + ".db2")) << *path;
+    }
+    // The current folder, for the folder's own name, on the host that
+    // matches bytes; the folder itself on both.
+    EXPECT_EQ(listings.directories_read(), h.matches_letter_case ? 1 : 2) << h.folder;
+    EXPECT_EQ(folders.lists, listings.directories_read()) << h.folder;
+  }
+}
+
+// A file the run makes after its folder was read: found once the run adds
+// it, as the listing does not read the folder again.
+TEST(PathWalk, AFileTheRunNamesIsFoundInTheKeptListing) {
+  struct Host {
+    const PathSyntax& syntax;
+    bool matches_letter_case;
+    std::string folder, made, asked, found;
+  } hosts[] = {
+      {POSIX_PATHS, false, "Data", "Data/Made.dbf", "DATA/made.DBF", "Data/Made.dbf"},
+      {windows::WINDOWS_PATHS, true, "C:\\Data", "C:\\Data\\m~de.dbf", "C:\\DATA\\M^DE.DBF",
+       "C:\\Data\\m~de.dbf"},
+  };
+  for (const Host& h : hosts) {
+    MemoryFolders folders(h.syntax, h.matches_letter_case);
+    folders.add_file(h.folder + h.syntax.separator + "old.db2");
+    FolderListings listings(folders);
+    EXPECT_EQ(to_host_path(host(h.asked), listings),
+              h.folder + h.syntax.separator + h.asked.substr(h.asked.find_last_of("/\\") + 1));
+    folders.add_file(h.made);
+    const auto kept = listings.directories_read();
+    EXPECT_NE(to_host_path(host(h.asked), listings), h.found) << "read again";
+    const auto folder = folders.identity(h.folder);
+    ASSERT_TRUE(folder);
+    listings.add(*folder, h.made.substr(h.made.find_last_of("/\\") + 1));
+    EXPECT_EQ(to_host_path(host(h.asked), listings), h.found);
+    EXPECT_EQ(listings.directories_read(), kept);
+  }
+}
+
+}  // namespace
+}  // namespace upgrade::host
