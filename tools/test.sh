@@ -97,10 +97,10 @@ trap cleanup EXIT
 linux_tree=""
 configure_linux() {
   if [ "$1" = release ]; then
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DUPGRADE_TESTS=ON -DUPGRADE_BENCHMARKS=ON \
+    cmake -S . -B build -DUPGRADE_WERROR=ON -DCMAKE_BUILD_TYPE=Release -DUPGRADE_TESTS=ON -DUPGRADE_BENCHMARKS=ON \
       -DUPGRADE_REQUIRE_TEST_LIBRARIES=ON >/dev/null
   else
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DUPGRADE_TESTS=ON -DUPGRADE_BENCHMARKS=OFF \
+    cmake -S . -B build -DUPGRADE_WERROR=ON -DCMAKE_BUILD_TYPE=Release -DUPGRADE_TESTS=ON -DUPGRADE_BENCHMARKS=OFF \
       -DUPGRADE_REQUIRE_TEST_LIBRARIES=OFF >/dev/null
   fi
   linux_tree=$1
@@ -125,7 +125,7 @@ stage_release() {
 
 stage_sanitize() {
   echo "== unit tests with AddressSanitizer and UndefinedBehaviorSanitizer"
-  cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DUPGRADE_SANITIZE=ON -DUPGRADE_TESTS=ON \
+  cmake -S . -B build-sanitize -DUPGRADE_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DUPGRADE_SANITIZE=ON -DUPGRADE_TESTS=ON \
     -DUPGRADE_BENCHMARKS=OFF >/dev/null
   cmake --build build-sanitize -j "$jobs" --target unit_tests engine_alone_tests fault_tests fault_program_tests
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L 'unit|faults'
@@ -133,7 +133,7 @@ stage_sanitize() {
 
 stage_fuzz() {
   echo "== bounded fuzz run of the conversion (30 s)"
-  cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DUPGRADE_FUZZ=ON \
+  cmake -S . -B build-fuzz -DUPGRADE_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DUPGRADE_FUZZ=ON \
     -DUPGRADE_BENCHMARKS=OFF >/dev/null
   cmake --build build-fuzz -j "$jobs" --target conversion_fuzzer
   # The fuzzer adds what it finds to its corpus: it works on a copy, so that
@@ -156,7 +156,7 @@ stage_windows() {
   local real_data=$PWD/tests/data/realdata
   # The wine server that the runs share ends with this script.
   wine_started=true
-  cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+  cmake -S . -B build-windows -DUPGRADE_WERROR=ON -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
     -DUPGRADE_REQUIRE_TEST_LIBRARIES=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/tools/wine-run.sh" |
     { grep '^-- Windows build:' || true; }
   cmake --build build-windows -j "$jobs"
