@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -653,6 +654,25 @@ TEST(RealFaults, EmptyArgumentNamesNoFile) {
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(contains(run.standard_error, NOT_FOUND)) << run.standard_error;
   EXPECT_TRUE(listing(dir.path()).empty());
+}
+
+TEST(RealFaults, HelpAndVersionThatCannotBeWrittenFail) {
+  // Into a full device the answer is lost: one line on standard error says
+  // so, and the status is 1. Into a pipe or a file it is written whole.
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    TempDir dir;
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    const DetachedRun full = run_command(
+        dir.path(), {"/bin/sh", "-c", "exec \"$0\" \"$1\" >/dev/full", UPGRADE_EN_PROGRAM, option});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.standard_error, "upgrade_en: write error: " + std::string(std::strerror(ENOSPC)) + "\n");
+
+    const DetachedRun written = run_program(dir.path(), {option});
+    EXPECT_EQ(written.status, 0);
+    EXPECT_EQ(written.standard_error, "");
+    EXPECT_FALSE(written.standard_output.empty());
+  }
 }
 
 TEST(RealFaults, FileSizeLimitInTheSecondOfThreeFilesEndsTheRunThere) {
