@@ -96,13 +96,13 @@ void install_signal_handlers() {
   // A signal that the starting program set to be ignored (nohup) stays
   // ignored. While one handler runs, the others wait.
   const auto install_ending = [](int signal_number, void (*handler)(int), int flags) {
-    struct sigaction found {};
-    if (::sigaction(signal_number, nullptr, &found) != 0 || found.sa_handler == SIG_IGN) return;
-    struct sigaction ending {};
+    struct sigaction ending {
+    }, found{};
     sigfillset(&ending.sa_mask);
     ending.sa_handler = handler;
     ending.sa_flags = flags;
-    ::sigaction(signal_number, &ending, nullptr);
+    if (::sigaction(signal_number, &ending, &found) == 0 && found.sa_handler == SIG_IGN)
+      ::sigaction(signal_number, &found, nullptr);
   };
   for (const int signal_number : ENDING_SIGNALS) install_ending(signal_number, on_fatal_signal, 0);
   for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
