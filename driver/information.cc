@@ -31,4 +31,11 @@ std::optional<std::string> information_text(const std::vector<std::string>& argu
   return out;
 }
 
+std::string program_name(int argc, char** argv) {
+  if (argc < 1 || argv[0] == nullptr || argv[0][0] == '\0') return "upgrade";
+  const std::string_view path = argv[0];
+  const std::size_t separator = path.find_last_of("/\\");
+  return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
+}
+
 }  // namespace upgrade::driver

@@ -14,4 +14,8 @@ namespace upgrade::driver {
 // `arguments` are those after the program's name.
 std::optional<std::string> information_text(const std::vector<std::string>& arguments);
 
+// The name the program was started by, for a message on standard error: the
+// last component of `argv[0]` ('/' or '\' separate), or "upgrade" without one.
+std::string program_name(int argc, char** argv);
+
 }  // namespace upgrade::driver

@@ -18,9 +18,13 @@ int main(int argc, char** argv) {
   if (!host::open_standard_streams()) return host::EXIT_REFUSED;
   std::vector<std::string> arguments = host::program_arguments(argc, argv);
   host::StandardOutput& standard_output = host::process_standard_output();
-  // --help and --version are answered on standard output, without a run.
+  // --help and --version are answered on standard output, without a run; an
+  // answer that cannot be written (a full disk, a closed pipe) is a failure.
   if (const auto text = driver::information_text(arguments)) {
-    standard_output.write(*text);
+    if (const int error = host::write_standard_output(*text); error != 0) {
+      host::report_on_standard_error(driver::program_name(argc, argv), "write error", error);
+      return host::EXIT_REFUSED;
+    }
     return host::EXIT_COMPLETED;
   }
   host::install_break_handling();

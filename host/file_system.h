@@ -38,11 +38,15 @@ class FileSystem {
 
   // Starts the output `name`. Its bytes go to a new file beside it that takes
   // the name only at commit_output; until then a file of that name keeps its
-  // bytes, and a symbolic link of that name is replaced, never followed.
+  // bytes, and a symbolic link of that name is replaced, never followed. A
+  // replaced file's owner, group, permission bits, ACL and other attributes
+  // go over to the new file as far as allowed, and no one gains a right.
   // Where the name holds something else than a regular file (a device), or
-  // the directory takes no new file while the file of that name may be
-  // written, that file is emptied and written in place. Nothing when the
-  // output cannot be made, also for an existing file that nobody may write.
+  // the directory refuses this user a new file while the file of that name
+  // may be written, that file is emptied and written in place. Nothing when
+  // the output cannot be made: also for an existing file that nobody may
+  // write, a file system with no room or inode left, or an ACL that the new
+  // file cannot keep; the old output then stays as it is.
   virtual std::optional<FileHandle> create_output(const FileName& name) = 0;
 
   // Gives the output, written and closed, its name: 0 or the error number.
@@ -54,7 +58,9 @@ class FileSystem {
   virtual void abandon_output(FileHandle /*output*/) {}
 
   // Whether `name` names the very file that is open as `input` (the same
-  // name, a link to it, or another spelling of it).
+  // name, a link to it, or another spelling of it). The host may open the
+  // folder of `name` here and keep it for create_output of the same name,
+  // so that a folder renamed or replaced in between cannot move the output.
   virtual bool names_open_file(const FileName& name, FileHandle input) = 0;
 
   // Reads up to `count` bytes; fewer only when the input ends within them

@@ -25,4 +25,13 @@ class StandardOutput {
 // a line end (on a Windows console, as UTF-16 text).
 StandardOutput& process_standard_output();
 
+// Writes `text` to the standard output as process_standard_output does,
+// unbuffered, so that the write is its own flush: 0 when every byte was
+// taken, else the error number (errno) of the write that failed.
+int write_standard_output(std::string_view text);
+
+// Writes one line, "PROGRAM: WHAT: the system's text for `error`", to the
+// standard error, for a failure that has no other place to be told.
+void report_on_standard_error(std::string_view program, std::string_view what, int error);
+
 }  // namespace upgrade::host

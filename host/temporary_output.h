@@ -18,8 +18,8 @@ void hold_temporary_output(int directory, const char* name);
 // console control handler's thread.
 void hold_temporary_output(const std::wstring& path);
 
-// Forgets the file (it was renamed or removed). On POSIX also with the
-// signals blocked.
+// Forgets the file, after it was renamed or removed (a handler that runs
+// in between removes a name that is gone).
 void release_temporary_output();
 
 // Removes the file noted, if any. On POSIX async-signal-safe: one unlinkat

@@ -5,12 +5,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "host/break_flag.h"
 #include "host/host_path.h"
@@ -21,8 +23,9 @@ namespace upgrade::host {
 namespace {
 
 // Every signal that can be held stays pending while the temporary output is
-// made, renamed or removed, so that a fatal-signal handler finds it noted
-// exactly while it exists.
+// made and noted, so that a fatal-signal handler never removes a file of
+// that name that another process made. Its rename and removal need no such
+// guard: a handler that comes after them removes a name that is gone.
 class SignalsHeld {
  public:
   SignalsHeld() {
@@ -86,8 +89,8 @@ std::string temporary_name(const std::string& name) {
   static std::uint64_t state = 0;
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  state += 0x9E3779B97F4A7C15u ^ static_cast<std::uint64_t>(now.tv_nsec) ^
-           (static_cast<std::uint64_t>(::getpid()) << 32);
+  static const std::uint64_t process = static_cast<std::uint64_t>(::getpid()) << 32;
+  state += 0x9E3779B97F4A7C15u ^ static_cast<std::uint64_t>(now.tv_nsec) ^ process;
   std::uint64_t bits = state;  // splitmix64
   bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9u;
   bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBu;
@@ -110,23 +113,43 @@ bool sticky_directory_keeps(const struct stat& directory, const struct stat& fil
 
 constexpr int TEMPORARY_ATTEMPTS = 100;
 
+// Linux keeps a file's POSIX ACL in this attribute.
+constexpr char ACL_ATTRIBUTE[] = "system.posix_acl_access";
+
+// The rights (4 read, 2 write, 1 search) this user has on the file `name` in
+// `folder`, as its mode and ACL grant them.
+mode_t rights_on(int folder, const char* name) {
+  mode_t rights = 0;
+  if (::faccessat(folder, name, R_OK, AT_EACCESS) == 0) rights |= 4;
+  if (::faccessat(folder, name, W_OK, AT_EACCESS) == 0) rights |= 2;
+  if (::faccessat(folder, name, X_OK, AT_EACCESS) == 0) rights |= 1;
+  return rights;
+}
+
 }  // namespace
 
 PosixFileSystem::PosixFileSystem() : listings_(host_folders()) {}
 
 PosixFileSystem::~PosixFileSystem() {
   if (output_.file >= 0) abandon_output(output_.file);
+  close_folder();
 }
 
 std::optional<FileHandle> PosixFileSystem::open_input(const FileName& name) {
+  // A new file's run: what was kept of the last one's output goes.
+  if (output_.file < 0) close_folder();
+  named_ = {};
+  input_ = -1;
   int fd = STDIN_FILENO;
+  std::string path;
   if (!name.bytes.empty()) {
-    const auto path = to_host_path(name, listings_);
-    if (!path) return std::nullopt;
+    auto found = to_host_path(name, listings_);
+    if (!found) return std::nullopt;
+    path = std::move(*found);
     // A FIFO with no writer, or a slow device, holds the open until a break.
     do {
       if (break_pending()) return std::nullopt;
-      fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return std::nullopt;
   }
@@ -137,92 +160,206 @@ std::optional<FileHandle> PosixFileSystem::open_input(const FileName& name) {
     return std::nullopt;
   }
   if (!known || !S_ISREG(info.st_mode)) stream_input_ = fd;
+  if (known) {
+    input_ = fd;
+    input_info_ = info;
+  }
+  input_name_ = name;
+  input_path_ = std::move(path);
   return fd;
 }
 
 FileName PosixFileSystem::found_name(const FileName& name) {
+  // The input just opened is not looked up again.
+  if (!name.bytes.empty() && name.kind == input_name_.kind && name.bytes == input_name_.bytes &&
+      !input_path_.empty()) {
+    return {NameKind::HOST, input_path_};
+  }
   const auto path = to_host_path(name, listings_);
   if (!path) return name;
   return {NameKind::HOST, *path};
 }
 
+bool PosixFileSystem::open_folder(const std::string& directory) {
+  if (folder_.fd >= 0 && folder_.path == directory) return true;
+  close_folder();
+  const int fd = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (::fstat(fd, &folder_.info) != 0) {
+    ::close(fd);
+    return false;
+  }
+  folder_.fd = fd;
+  folder_.path = directory;
+  return true;
+}
+
+void PosixFileSystem::close_folder() {
+  if (folder_.fd >= 0) ::close(folder_.fd);
+  folder_ = {};
+  named_ = {};
+}
+
+bool PosixFileSystem::names_open_file(const FileName& name, FileHandle input) {
+  const auto path = to_host_path(name, listings_);
+  if (!path) return false;
+  const PathParts parts = split_path(*path);
+  if (!open_folder(parts.directory)) return false;
+  // What the name holds is kept for create_output; only a link is followed
+  // to what it names.
+  named_ = {*path, false, {}};
+  if (::fstatat(folder_.fd, parts.name.c_str(), &named_.info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  named_.exists = true;
+  struct stat target = named_.info;
+  if (S_ISLNK(target.st_mode) && ::fstatat(folder_.fd, parts.name.c_str(), &target, 0) != 0) return false;
+  struct stat open = input_info_;
+  if (input != input_ && ::fstat(input, &open) != 0) return false;
+  return target.st_dev == open.st_dev && target.st_ino == open.st_ino;
+}
+
 std::optional<FileHandle> PosixFileSystem::create_output(const FileName& name) {
   const auto path = to_host_path(name, listings_);
   if (!path) return std::nullopt;
+  const PathParts parts = split_path(*path);
+  if (!open_folder(parts.directory)) return std::nullopt;
+  const char* const base = parts.name.c_str();
   struct stat existing;
-  const bool exists = ::lstat(path->c_str(), &existing) == 0;
+  bool exists;
+  if (named_.path == *path) {
+    exists = named_.exists;
+    existing = named_.info;
+  } else {
+    exists = ::fstatat(folder_.fd, base, &existing, AT_SYMLINK_NOFOLLOW) == 0;
+  }
   const bool regular = exists && S_ISREG(existing.st_mode);
   // A file that nobody may write counts as read-only, also for root, who could
   // write it anyway: the user marked it so. One that this user may not write
   // is not replaced either.
   if (regular && ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-                  ::faccessat(AT_FDCWD, path->c_str(), W_OK, AT_EACCESS) != 0)) {
+                  ::faccessat(folder_.fd, base, W_OK, AT_EACCESS) != 0)) {
     return std::nullopt;
   }
   if (!exists || regular || S_ISLNK(existing.st_mode)) {
-    if (const auto file = create_temporary(*path, exists ? &existing : nullptr)) return file;
-    // A link is never followed; a regular file the directory keeps is
-    // written in place.
-    if (!regular) return std::nullopt;
+    switch (create_temporary(parts.name, exists ? &existing : nullptr)) {
+      case Made::CREATED:
+        return output_.file;
+      case Made::NOT_PERMITTED:
+        // A link is never followed; a regular file in a folder that takes no
+        // new file from this user is written in place.
+        if (regular) return open_in_place(parts.name);
+        return std::nullopt;
+      case Made::FAILED:
+        // No space, no inode, a quota, no descriptor, a read-only file system,
+        // an ACL that cannot be kept: the old output stays as it is.
+        return std::nullopt;
+    }
   }
-  return open_in_place(*path);
+  return open_in_place(parts.name);
 }
 
-std::optional<FileHandle> PosixFileSystem::create_temporary(const std::string& path,
-                                                            const struct stat* existing) {
-  const PathParts parts = split_path(path);
-  const int directory = ::open(parts.directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (directory < 0) return std::nullopt;
-  struct stat place;
-  if (existing != nullptr && (::fstat(directory, &place) != 0 || sticky_directory_keeps(place, *existing))) {
-    ::close(directory);
-    return std::nullopt;
-  }
+PosixFileSystem::Made PosixFileSystem::create_temporary(const std::string& name,
+                                                        const struct stat* existing) {
+  if (existing != nullptr && sticky_directory_keeps(folder_.info, *existing)) return Made::NOT_PERMITTED;
   // A new file gets the permission bits any new file gets here; one that
-  // replaces a regular file gets that file's bits and, as far as allowed,
-  // its owner and group.
+  // replaces a regular file gets that file's, its owner and group as far as
+  // allowed, and its attributes.
   const bool replaces_file = existing != nullptr && S_ISREG(existing->st_mode);
   for (int attempt = 0; attempt < TEMPORARY_ATTEMPTS; ++attempt) {
-    const std::string temporary = temporary_name(parts.name);
+    const std::string temporary = temporary_name(name);
     int fd;
     int error = 0;
     {
       SignalsHeld held;
-      fd = ::openat(directory, temporary.c_str(),
+      fd = ::openat(folder_.fd, temporary.c_str(),
                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
                     replaces_file ? 0600 : 0666);
-      if (fd >= 0) hold_temporary_output(directory, temporary.c_str());
+      if (fd >= 0) hold_temporary_output(folder_.fd, temporary.c_str());
       if (fd < 0) error = errno;
     }
     if (fd < 0) {
       if (error == EEXIST || error == EINTR) continue;
-      break;
+      return error == EACCES || error == EPERM ? Made::NOT_PERMITTED : Made::FAILED;
     }
-    struct stat made;
-    if (replaces_file && ::fstat(fd, &made) == 0) {
-      if (made.st_uid != existing->st_uid || made.st_gid != existing->st_gid) {
-        if (::fchown(fd, existing->st_uid, existing->st_gid) != 0) {
-          // Not allowed: the new file keeps this user as its owner.
-        }
-      }
-      ::fchmod(fd, existing->st_mode & 0777);
+    output_ = {fd, true, false, temporary, name};
+    if (replaces_file && !take_over_attributes(fd, name, *existing)) {
+      abandon_output(fd);
+      return Made::FAILED;
     }
-    output_ = {fd, true, directory, temporary, parts.name};
-    return fd;
+    return Made::CREATED;
   }
-  ::close(directory);
-  return std::nullopt;
+  return Made::FAILED;
 }
 
-std::optional<FileHandle> PosixFileSystem::open_in_place(const std::string& path) {
+bool PosixFileSystem::take_over_attributes(int fd, const std::string& name, const struct stat& existing) {
+  // The old file's attributes, read from the file itself: readable, or
+  // else writable, as the checks before found it.
+  int old = ::openat(folder_.fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (old < 0)
+    old = ::openat(folder_.fd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  std::vector<char> names, value;
+  bool has_acl = false;
+  if (old >= 0) {
+    names.resize(4096);
+    ssize_t size = ::flistxattr(old, names.data(), names.size());
+    if (size < 0 && errno == ERANGE) {
+      size = ::flistxattr(old, nullptr, 0);
+      if (size > 0) {
+        names.resize(static_cast<std::size_t>(size));
+        size = ::flistxattr(old, names.data(), names.size());
+      }
+    }
+    names.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+    for (std::size_t at = 0; at < names.size(); at += std::string_view(names.data() + at).size() + 1) {
+      if (std::string_view(names.data() + at) == ACL_ATTRIBUTE) has_acl = true;
+    }
+  }
+  // The owner and group; where they cannot be kept, no one may gain a right:
+  // the new owner (this user) gets the rights it had, the old owner nothing
+  // beyond its own, the new group none. An ACL names its rights relative to
+  // the owner and group, so without them it cannot be kept.
+  mode_t mode = existing.st_mode & 0777;
+  if (::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+    ::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+    struct stat made;
+    if (has_acl || ::fstat(fd, &made) != 0) {
+      if (old >= 0) ::close(old);
+      return false;
+    }
+    if (made.st_uid != existing.st_uid) {
+      const mode_t owner = (mode >> 6) & 7;
+      mode = (rights_on(folder_.fd, name.c_str()) << 6) | (mode & 077 & (owner << 3 | owner));
+    }
+    if (made.st_gid != existing.st_gid) mode &= ~static_cast<mode_t>(070);
+  }
+  bool kept = ::fchmod(fd, mode) == 0 || !has_acl;
+  // The attributes, the ACL last, which sets the permission bits it holds.
+  // Another one that this user may not set (trusted.*, some security.*) is
+  // dropped.
+  if (old >= 0 && !names.empty()) {
+    value.resize(64 * 1024);
+    const auto copy = [&](const char* attribute) {
+      const ssize_t size = ::fgetxattr(old, attribute, value.data(), value.size());
+      return size >= 0 && ::fsetxattr(fd, attribute, value.data(), static_cast<std::size_t>(size), 0) == 0;
+    };
+    for (std::size_t at = 0; at < names.size(); at += std::string_view(names.data() + at).size() + 1) {
+      const char* attribute = names.data() + at;
+      if (std::string_view(attribute) != ACL_ATTRIBUTE) copy(attribute);
+    }
+    if (has_acl && !copy(ACL_ATTRIBUTE)) kept = false;
+  }
+  if (old >= 0) ::close(old);
+  return kept;
+}
+
+std::optional<FileHandle> PosixFileSystem::open_in_place(const std::string& name) {
   // Opened without waiting: a named pipe that nobody reads would otherwise
   // hold the run before its first write, with no word to the user; it is
   // refused instead. The writes themselves wait as usual. A link put in
   // the name's place meanwhile is not followed.
   int fd;
   do {
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW,
-                0666);
+    fd = ::openat(folder_.fd, name.c_str(),
+                  O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return std::nullopt;
   const int flags = ::fcntl(fd, F_GETFL);
@@ -230,7 +367,7 @@ std::optional<FileHandle> PosixFileSystem::open_in_place(const std::string& path
     ::close(fd);
     return std::nullopt;
   }
-  output_ = {fd, true, -1, {}, {}};
+  output_ = {fd, true, true, {}, {}};
   return fd;
 }
 
@@ -239,43 +376,29 @@ int PosixFileSystem::commit_output(FileHandle output) {
   if (output_.open) {
     if (const int error = close(output); error != 0) return error;
   }
-  if (output_.directory >= 0) {
-    {
-      SignalsHeld held;
-      const int at = output_.directory;
-      if (::renameat(at, output_.temporary.c_str(), at, output_.name.c_str()) != 0) {
-        return errno;  // abandon_output removes the temporary file
-      }
-      release_temporary_output();
+  if (!output_.in_place) {
+    const int at = folder_.fd;
+    if (::renameat(at, output_.temporary.c_str(), at, output_.name.c_str()) != 0) {
+      return errno;  // abandon_output removes the temporary file
     }
+    release_temporary_output();
     // Later names of the run find the new file.
-    if (const auto folder = folder_identity(output_.directory)) listings_.add(*folder, output_.name);
-    ::close(output_.directory);
+    listings_.add(folder_identity(folder_.info), output_.name);
   }
   output_ = {};
+  close_folder();
   return 0;
 }
 
 void PosixFileSystem::abandon_output(FileHandle output) {
   if (output != output_.file) return;
   if (output_.open) ::close(output_.file);
-  if (output_.directory >= 0) {
-    {
-      SignalsHeld held;
-      ::unlinkat(output_.directory, output_.temporary.c_str(), 0);
-      release_temporary_output();
-    }
-    ::close(output_.directory);
+  if (!output_.in_place) {
+    ::unlinkat(folder_.fd, output_.temporary.c_str(), 0);
+    release_temporary_output();
   }
   output_ = {};
-}
-
-bool PosixFileSystem::names_open_file(const FileName& name, FileHandle input) {
-  const auto path = to_host_path(name, listings_);
-  if (!path) return false;
-  struct stat named, open;
-  if (::stat(path->c_str(), &named) != 0 || ::fstat(input, &open) != 0) return false;
-  return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+  close_folder();
 }
 
 IoResult PosixFileSystem::read(FileHandle file, std::uint8_t* buffer, std::size_t count) {
@@ -293,8 +416,11 @@ IoResult PosixFileSystem::read(FileHandle file, std::uint8_t* buffer, std::size_
     }
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
+    if (done == count || file == stream_input_) continue;
+    // A regular file ends where a read comes short; the input's kind is
+    // known from its open.
     struct stat info;
-    if (done < count && ::fstat(file, &info) == 0 && S_ISREG(info.st_mode)) break;
+    if (file == input_ || (::fstat(file, &info) == 0 && S_ISREG(info.st_mode))) break;
   }
   return {done, 0};
 }
@@ -332,6 +458,7 @@ int PosixFileSystem::close(FileHandle file) {
   if (file == STDIN_FILENO) return 0;
   if (file == output_.file) output_.open = false;
   if (file == stream_input_) stream_input_ = -1;
+  if (file == input_) input_ = -1;
   // Linux releases the descriptor even when close is interrupted.
   return ::close(file) == 0 || errno == EINTR ? 0 : errno;
 }

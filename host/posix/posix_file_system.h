@@ -32,20 +32,53 @@ class PosixFileSystem : public FileSystem {
   int directories_listed() const { return listings_.directories_read(); }
 
  private:
-  // Makes a new file beside `path` for the output; `existing` is what the
-  // name holds now, if anything.
-  std::optional<FileHandle> create_temporary(const std::string& path, const struct stat* existing);
-  std::optional<FileHandle> open_in_place(const std::string& path);
+  // The folder the output is made in, opened once for each file: the
+  // same-file check, the temporary file, its rename and its removal all act
+  // relative to it, so that a folder renamed or replaced meanwhile cannot
+  // move the output elsewhere.
+  struct OutputFolder {
+    std::string path;  // as the output's name gives it
+    int fd = -1;       // O_PATH; -1 while none is open
+    struct stat info {};
+  };
+  // What the output's name held when the same-file check looked at it (not
+  // following a link), kept for create_output of the same name.
+  struct NamedOutput {
+    std::string path;  // empty while nothing is kept
+    bool exists = false;
+    struct stat info {};
+  };
+  // How making the temporary file ended.
+  enum class Made { CREATED, NOT_PERMITTED, FAILED };
+
+  // The folder of `directory`, opened unless it is open already.
+  bool open_folder(const std::string& directory);
+  void close_folder();
+  // Makes a new file in the output's folder for the output `name`;
+  // `existing` is what the name holds now, if anything.
+  Made create_temporary(const std::string& name, const struct stat* existing);
+  // Gives the temporary file `fd` the owner, group, permission bits and
+  // attributes of the file it replaces; false when its ACL cannot be kept.
+  bool take_over_attributes(int fd, const std::string& name, const struct stat& existing);
+  std::optional<FileHandle> open_in_place(const std::string& name);
 
   // The output from create_output until it is committed or abandoned.
   struct Output {
     FileHandle file = -1;
     bool open = false;
-    int directory = -1;     // the directory it is made in; -1 when written in place
-    std::string temporary;  // its name there until commit_output
+    bool in_place = false;
+    std::string temporary;  // its name in the folder until commit_output
     std::string name;       // the output's name there
   };
   Output output_;
+  OutputFolder folder_;
+  NamedOutput named_;
+  // The input last opened: its name, the path that name found, and what it
+  // is, so that the lookups and checks that follow need not ask again.
+  FileName input_name_;
+  std::string input_path_;
+  FileHandle input_ = -1;
+  struct stat input_info_ {};
   // The input when its reads can wait for bytes (not a regular file).
   FileHandle stream_input_ = -1;
   FolderListings listings_;

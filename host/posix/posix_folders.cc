@@ -49,6 +49,8 @@ std::optional<FolderIdentity> folder_identity(int directory) {
   return identity_of(info);
 }
 
+FolderIdentity folder_identity(const struct stat& directory) { return identity_of(directory); }
+
 Folders& host_folders() {
   static PosixFolders folders;
   return folders;

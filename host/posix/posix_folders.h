@@ -2,6 +2,8 @@
 // opendir, a folder named by its device and inode.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <optional>
 
 #include "host/path_walk.h"
@@ -10,5 +12,7 @@ namespace upgrade::host {
 
 // The identity of the folder open as `directory`, as the listings know it.
 std::optional<FolderIdentity> folder_identity(int directory);
+// The same from what fstat said of it.
+FolderIdentity folder_identity(const struct stat& directory);
 
 }  // namespace upgrade::host

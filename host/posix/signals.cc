@@ -1,5 +1,7 @@
 #include "host/posix/signals.h"
 
+#include <signal.h>
+
 #include <cerrno>
 #include <csignal>
 
@@ -13,12 +15,35 @@ namespace {
 
 void on_break(int) { raise_break(); }
 
+// A signal that ends the process: the temporary output goes and the
+// terminal is put back, then the signal ends the process as it would have.
+// Raised here it stays pending until the handler returns.
 void on_fatal_signal(int signal_number) {
   remove_temporary_output();
   put_terminal_back();
   ::signal(signal_number, SIG_DFL);
   ::raise(signal_number);
 }
+
+// A fault of the program itself (a bad access, an abort): the state may be
+// damaged, so only the one unlinkat of names already in place; then the
+// default action, when the faulting instruction runs again or at once.
+void on_fault(int signal_number) {
+  remove_temporary_output();
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+// Signals whose default action ends the process, besides SIGINT (the break),
+// SIGKILL and SIGSTOP (no handler sees them), SIGPIPE and SIGXFSZ (ignored,
+// so that the failed write reports its error) and the faults below.
+constexpr int ENDING_SIGNALS[] = {SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                                  SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR,  SIGSTKFLT};
+constexpr int FAULT_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
+
+// The fault handlers run on a stack of their own, so that a stack overflow
+// still has its temporary output removed.
+alignas(16) char fault_stack[64 * 1024];
 
 void on_resize(int) { raise_resize(); }
 
@@ -68,8 +93,26 @@ void install_signal_handlers() {
   action.sa_flags = 0;  // no SA_RESTART: a waiting key read returns at once
   ::sigaction(SIGINT, &action, nullptr);
 
-  action.sa_handler = on_fatal_signal;
-  for (int signal_number : {SIGTERM, SIGHUP, SIGQUIT}) ::sigaction(signal_number, &action, nullptr);
+  // A signal that the starting program set to be ignored (nohup) stays
+  // ignored. While one handler runs, the others wait.
+  const auto install_ending = [](int signal_number, void (*handler)(int), int flags) {
+    struct sigaction ending {
+    }, found{};
+    sigfillset(&ending.sa_mask);
+    ending.sa_handler = handler;
+    ending.sa_flags = flags;
+    if (::sigaction(signal_number, &ending, &found) == 0 && found.sa_handler == SIG_IGN)
+      ::sigaction(signal_number, &found, nullptr);
+  };
+  for (const int signal_number : ENDING_SIGNALS) install_ending(signal_number, on_fatal_signal, 0);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+    install_ending(signal_number, on_fatal_signal, 0);
+  stack_t stack{};
+  stack.ss_sp = fault_stack;
+  stack.ss_size = sizeof fault_stack;
+  const bool own_stack = ::sigaltstack(&stack, nullptr) == 0;
+  for (const int signal_number : FAULT_SIGNALS)
+    install_ending(signal_number, on_fault, own_stack ? SA_ONSTACK : 0);
 
   install(SIGWINCH, on_resize);
   // A stop that the starting shell has set to be ignored stays ignored.

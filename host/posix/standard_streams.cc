@@ -4,20 +4,27 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 namespace upgrade::host {
 namespace {
 
+int write_all(int stream, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(stream, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return ENOSPC;  // a write that stores nothing
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
 class PosixStandardOutput : public StandardOutput {
  public:
-  void write(std::string_view text) override {
-    while (!text.empty()) {
-      const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return;  // nowhere left to report to
-      text.remove_prefix(static_cast<std::size_t>(n));
-    }
-  }
+  // A failure has nowhere left to be reported to.
+  void write(std::string_view text) override { write_all(STDOUT_FILENO, text); }
 };
 
 }  // namespace
@@ -38,6 +45,18 @@ bool open_standard_streams() {
 StandardOutput& process_standard_output() {
   static PosixStandardOutput output;
   return output;
+}
+
+int write_standard_output(std::string_view text) { return write_all(STDOUT_FILENO, text); }
+
+void report_on_standard_error(std::string_view program, std::string_view what, int error) {
+  std::string line(program);
+  line += ": ";
+  line += what;
+  line += ": ";
+  line += std::strerror(error);
+  line += '\n';
+  write_all(STDERR_FILENO, line);
 }
 
 }  // namespace upgrade::host

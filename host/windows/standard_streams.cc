@@ -2,6 +2,11 @@
 
 #include <windows.h>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "host/windows/error_numbers.h"
 #include "host/windows/wide_text.h"
 
 namespace upgrade::host {
@@ -29,14 +34,13 @@ namespace {
 
 // The bytes as they are, with no CR added to a line end, or UTF-16 text on a
 // console.
-class WindowsStandardOutput : public StandardOutput {
- public:
-  void write(std::string_view text) override;
-};
+// The error number of the write that failed just now.
+int write_error(BOOL written) { return written ? ENOSPC : windows::error_number(::GetLastError()); }
 
-void WindowsStandardOutput::write(std::string_view text) {
-  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
+// Writes to one of the standard streams; 0 or the error number.
+int write_stream(DWORD stream, std::string_view text) {
+  const HANDLE out = ::GetStdHandle(stream);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) return EBADF;
   // The console takes UTF-16 text, whatever its code page; a file or a pipe
   // gets the bytes as they are.
   DWORD mode = 0;
@@ -45,25 +49,46 @@ void WindowsStandardOutput::write(std::string_view text) {
     std::wstring_view rest = wide;
     while (!rest.empty()) {
       DWORD n = 0;
-      if (!::WriteConsoleW(out, rest.data(), static_cast<DWORD>(rest.size()), &n, nullptr) || n == 0) return;
+      const BOOL written = ::WriteConsoleW(out, rest.data(), static_cast<DWORD>(rest.size()), &n, nullptr);
+      if (!written || n == 0) return write_error(written);
       rest.remove_prefix(n);
     }
-    return;
+    return 0;
   }
   // WriteFile, not the C library: its text mode would turn the report's
   // CR LF into CR CR LF.
   while (!text.empty()) {
     DWORD n = 0;
-    if (!::WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &n, nullptr) || n == 0) return;
+    const BOOL written = ::WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &n, nullptr);
+    if (!written || n == 0) return write_error(written);
     text.remove_prefix(n);
   }
+  return 0;
 }
+
+class WindowsStandardOutput : public StandardOutput {
+ public:
+  // A failure has nowhere left to be reported to.
+  void write(std::string_view text) override { write_stream(STD_OUTPUT_HANDLE, text); }
+};
 
 }  // namespace
 
 StandardOutput& process_standard_output() {
   static WindowsStandardOutput output;
   return output;
+}
+
+int write_standard_output(std::string_view text) { return write_stream(STD_OUTPUT_HANDLE, text); }
+
+void report_on_standard_error(std::string_view program, std::string_view what, int error) {
+  std::string line(program);
+  line += ": ";
+  line += what;
+  line += ": ";
+  line += std::strerror(error);
+  line += '\n';
+  write_stream(STD_ERROR_HANDLE, line);
 }
 
 }  // namespace upgrade::host

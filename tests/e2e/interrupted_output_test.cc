@@ -1,6 +1,6 @@
-// A run stopped by a break, SIGTERM or SIGHUP during the report and during
-// the copy, over an existing output: afterwards the output's name holds its
-// old bytes or the complete new output, and no temporary file is left.
+// A run stopped by a break, SIGTERM or SIGHUP during the report, and by any
+// signal that ends it while the copy waits for input, over an existing output: afterwards the output's name
+// holds its old bytes or the complete new output, and no temporary file is left.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -34,6 +34,12 @@ struct Stop {
 };
 
 const Stop STOPS[] = {{"break", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+
+// The break and every signal that ends the process by its default action
+// that a user or a limit sends.
+const Stop WAITING_STOPS[] = {{"break", SIGINT},        {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP},
+                              {"SIGUSR1", SIGUSR1},     {"SIGUSR2", SIGUSR2}, {"SIGALRM", SIGALRM},
+                              {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF}, {"SIGXCPU", SIGXCPU}};
 
 std::vector<std::string> transcript_texts(const Session& session) {
   return texts(session.screen().transcript());
@@ -131,7 +137,7 @@ TEST(InterruptedOutput, WhileTheCopyWaitsForInputTheOldOutputIsLeft) {
   const Language& l = english();
   const SampleDatabase& db = many_fields();
   const std::string header_size = l.header_size + "993" + l.bytes;
-  for (const Stop& stop : STOPS) {
+  for (const Stop& stop : WAITING_STOPS) {
     for (const std::size_t fed : {std::size_t{20000}, std::size_t{40000}, db.input.size() - 1}) {
       SCOPED_TRACE(std::string(stop.name) + " after " + std::to_string(fed) + " bytes");
       TempDir dir;
@@ -160,6 +166,7 @@ TEST(InterruptedOutput, WhileTheCopyWaitsForInputTheOldOutputIsLeft) {
       EXPECT_EQ(dir.names(), (std::vector<std::string>{"WIDE.DB2", "WIDE.DBF"}))
           << "a temporary file was left";
       EXPECT_EQ(dir.read("WIDE.DBF"), OLD_OUTPUT);
+      EXPECT_EQ(settings_difference(session.settings_before(), session.settings_now()), "");
     }
   }
 }

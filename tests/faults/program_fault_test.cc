@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -253,6 +254,49 @@ TEST(RealFaults, FullFileSystemLeavesTheOldOutput) {
   EXPECT_EQ(read_bytes(dir / "kept/FULL.DBF"), (Bytes{'o', 'l', 'd'}));
   const Bytes names = read_bytes(dir / "kept/listing");
   EXPECT_EQ(std::string(names.begin(), names.end()), "FULL.DB2\nFULL.DBF\n") << "a temporary file was left";
+}
+
+TEST(RealFaults, FolderWithNoFreeInodeLeavesTheOldOutput) {
+  // A tmpfs whose inodes are all taken, and one whose blocks are taken as
+  // well: the temporary file cannot be made, so the output is not made at
+  // all and the old one keeps its bytes; the run goes on with the next name.
+  struct Case {
+    const char* name;
+    const char* fill;  // run in the tmpfs after the files are in place
+  } cases[] = {
+      {"no inode", "i=0; while touch n$i 2>/dev/null; do i=$((i+1)); done"},
+      {"no inode and no block",
+       "cat /dev/zero >blocks 2>/dev/null; i=0; while touch n$i 2>/dev/null; do i=$((i+1)); done"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir / "input", dbase2_file(600));
+    write_file(dir / "NEXT.DB2", dbase2_file(3));
+    fs::create_directory(dir / "full");
+    fs::create_directory(dir / "kept");
+    const std::string mount =
+        "mount --make-rprivate / 2>/dev/null; mount -t tmpfs -o size=256k,nr_inodes=64 tmpfs full";
+    const DetachedRun probe = run_command(dir.path(), {"/usr/bin/unshare", "-m", "/bin/sh", "-c", mount});
+    if (probe.status != 0) GTEST_SKIP() << "no tmpfs can be mounted here: " << probe.standard_error;
+
+    const std::string script = mount + " && cp input full/C.DB2 && printf old >full/C.DBF && cd full && " +
+                               c.fill + " && ! touch probe 2>/dev/null && cd .. && " +
+                               "\"$0\" full/c.db2 next.db2; status=$?; cp full/C.DBF kept/; " +
+                               "LC_ALL=C ls -A full | grep -v '^n[0-9]*$' >kept/listing; exit $status";
+    const DetachedRun run =
+        run_command(dir.path(), {"/usr/bin/unshare", "-m", "/bin/sh", "-c", script, UPGRADE_EN_PROGRAM});
+    EXPECT_EQ(run.status, 1) << run.standard_error;
+    EXPECT_EQ(run.standard_output, "");
+    EXPECT_TRUE(contains(run.standard_error, CANNOT_CREATE)) << run.standard_error;
+    EXPECT_EQ(read_bytes(dir / "kept/C.DBF"), (Bytes{'o', 'l', 'd'}));
+    const Bytes names = read_bytes(dir / "kept/listing");
+    std::string expected = "C.DB2\nC.DBF\n";
+    if (std::string(c.fill).find("blocks") != std::string::npos) expected += "blocks\n";
+    EXPECT_EQ(std::string(names.begin(), names.end()), expected) << "a temporary file was left";
+    EXPECT_TRUE(contains(run.standard_error, "NEXT.DB2" + JOIN + "NEXT.DBF" + CLOSING)) << run.standard_error;
+    EXPECT_EQ(read_bytes(dir / "NEXT.DBF"), dbase3_file(3));
+  }
 }
 
 TEST(RealFaults, ReadErrorOfTheDevice) {
@@ -548,6 +592,128 @@ TEST(RealFaults, ReplacedOutputKeepsItsPermissionBitsAndOwner) {
   EXPECT_EQ(created.st_mode & 07777, 0666u & ~mask);
 }
 
+// The output of a shell command run in `dir`, e.g. getfacl's.
+std::string shell_output(const fs::path& dir, const std::string& command) {
+  return run_command(dir, {"/bin/sh", "-c", command}).standard_output;
+}
+
+TEST(RealFaults, ReplacedOutputKeepsItsAclAndAttributes) {
+  // A 0640 file that nobody may also write through its ACL, with a user
+  // attribute: the new file has the same ACL, bits and attribute.
+  TempDir dir;
+  write_file(dir / "A.DB2", dbase2_file(4));
+  write_file(dir / "A.DBF", Bytes{'o', 'l', 'd'});
+  ASSERT_EQ(::chmod((dir / "A.DBF").c_str(), 0640), 0);
+  const DetachedRun set = run_command(
+      dir.path(), {"/bin/sh", "-c", "setfacl -m u:nobody:rw A.DBF && setfattr -n user.tag -v kept A.DBF"});
+  if (set.status != 0) GTEST_SKIP() << "no ACL or user attribute here (acl, attr): " << set.standard_error;
+  const std::string acl = "getfacl -cn A.DBF", attributes = "getfattr -d -m '^user\\.' A.DBF";
+  const std::string acl_before = shell_output(dir.path(), acl);
+  const std::string attributes_before = shell_output(dir.path(), attributes);
+  ASSERT_NE(acl_before.find("user:65534:rw-"), std::string::npos) << acl_before;
+  ASSERT_NE(attributes_before.find("user.tag=\"kept\""), std::string::npos) << attributes_before;
+
+  const DetachedRun run = run_program(dir.path(), {"a.db2"});
+  EXPECT_EQ(run.status, 0) << run.standard_error;
+  EXPECT_EQ(read_bytes(dir / "A.DBF"), dbase3_file(4));
+  EXPECT_EQ(shell_output(dir.path(), acl), acl_before);
+  EXPECT_EQ(shell_output(dir.path(), attributes), attributes_before);
+  struct stat replaced;
+  ASSERT_EQ(::stat((dir / "A.DBF").c_str(), &replaced), 0);
+  EXPECT_EQ(replaced.st_mode & 07777, 0660u) << "the group bits are the ACL's mask";
+  EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"A.DB2", "A.DBF"}));
+}
+
+TEST(RealFaults, AclThatTheNewFileCannotKeepLeavesTheOldOutput) {
+  // The old output belongs to another user and lets this one (nobody) write
+  // it through its ACL; a new file would be nobody's, so the ACL's owner and
+  // group entries would name other people: the output is not made.
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0777), 0);
+  write_file(dir / "A.DB2", dbase2_file(4));
+  write_file(dir / "A.DBF", Bytes{'o', 'l', 'd'});
+  ASSERT_EQ(::chmod((dir / "A.DBF").c_str(), 0640), 0);
+  ASSERT_EQ(::chown((dir / "A.DBF").c_str(), 1, 1), 0);
+  const DetachedRun set = run_command(dir.path(), {"/bin/sh", "-c", "setfacl -m u:nobody:rw A.DBF"});
+  if (set.status != 0) GTEST_SKIP() << "no ACL here (acl): " << set.standard_error;
+  const std::string acl_before = shell_output(dir.path(), "getfacl -cn A.DBF");
+  const FileState before = state_of(dir / "A.DBF");
+
+  const DetachedRun run = run_command(dir.path(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                                   "--clear-groups", "--", UPGRADE_EN_PROGRAM, "a.db2"});
+  EXPECT_EQ(run.status, 1) << run.standard_error;
+  EXPECT_TRUE(contains(run.standard_error, CANNOT_CREATE)) << run.standard_error;
+  EXPECT_EQ(state_of(dir / "A.DBF"), before);
+  EXPECT_EQ(shell_output(dir.path(), "getfacl -cn A.DBF"), acl_before);
+  struct stat kept;
+  ASSERT_EQ(::stat((dir / "A.DBF").c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_uid, 1u);
+  EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"A.DB2", "A.DBF"})) << "a temporary file was left";
+}
+
+// Waits until some process holds a descriptor on `path` (as /proc shows
+// it); false when none does within the deadline.
+bool wait_for_descriptor_on(const fs::path& path) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::error_code error;
+    for (const auto& process : fs::directory_iterator("/proc", error)) {
+      std::error_code unreadable;
+      for (const auto& fd : fs::directory_iterator(process.path() / "fd", unreadable)) {
+        std::error_code gone;
+        if (fs::read_symlink(fd.path(), gone) == path) return true;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+TEST(RealFaults, FolderRenamedDuringTheRunKeepsTheOutputBesideTheInput) {
+  // The input is a FIFO in D; while the program waits for its first block,
+  // or copies its records, D is renamed and a new, empty D made: the output
+  // is made in the folder the input was found in all the same.
+  const Bytes input = dbase2_file(300);  // about 30 KiB: the copy waits for the rest
+  for (const bool during_copy : {false, true}) {
+    SCOPED_TRACE(during_copy ? "during the copy" : "before the first block");
+    TempDir dir;
+    fs::create_directory(dir / "D");
+    ASSERT_EQ(::mkfifo((dir / "D/SLOW.DB2").c_str(), 0600), 0);
+    std::atomic<bool> moved{false};
+    std::thread writer([&] {
+      const int fd = ::open((dir / "D/SLOW.DB2").c_str(), O_WRONLY | O_CLOEXEC);  // waits for the program
+      if (fd < 0) return;
+      const std::size_t first = during_copy ? 20000 : 0;
+      bool ready = ::write(fd, input.data(), first) == static_cast<ssize_t>(first);
+      if (during_copy) {
+        // The temporary output is there once the copy has begun.
+        for (int tries = 0; ready && tries < 3000 && listing(dir / "D").size() < 2; ++tries)
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      } else {
+        // The output's folder, opened; a program that never opens it ahead
+        // finds it renamed all the same.
+        if (ready) wait_for_descriptor_on(dir / "D");
+      }
+      if (ready) {
+        fs::rename(dir / "D", dir / "D.old");
+        fs::create_directory(dir / "D");
+        moved = true;
+      }
+      ready = ready && ::write(fd, input.data() + first, input.size() - first) ==
+                           static_cast<ssize_t>(input.size() - first);
+      ::close(fd);
+    });
+    const DetachedRun run = run_program(dir.path(), {"D/slow.db2"});
+    writer.join();
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(run.status, 0) << run.standard_error;
+    EXPECT_EQ(read_bytes(dir / "D.old/SLOW.DBF"), dbase3_file(300));
+    EXPECT_EQ(listing(dir / "D"), std::set<std::string>{}) << "the output went to the new folder";
+    EXPECT_EQ(listing(dir / "D.old"), (std::set<std::string>{"SLOW.DB2", "SLOW.DBF"}));
+  }
+}
+
 TEST(RealFaults, ClosedStandardStreamsTakeNoFile) {
   // Each combination of closed standard input, output and error, the name
   // on the command line and at the prompt. The output is the correct file,
@@ -653,6 +819,25 @@ TEST(RealFaults, EmptyArgumentNamesNoFile) {
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(contains(run.standard_error, NOT_FOUND)) << run.standard_error;
   EXPECT_TRUE(listing(dir.path()).empty());
+}
+
+TEST(RealFaults, HelpAndVersionThatCannotBeWrittenFail) {
+  // Into a full device the answer is lost: one line on standard error says
+  // so, and the status is 1. Into a pipe or a file it is written whole.
+  for (const char* option : {"--help", "--version"}) {
+    SCOPED_TRACE(option);
+    TempDir dir;
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    const DetachedRun full = run_command(
+        dir.path(), {"/bin/sh", "-c", "exec \"$0\" \"$1\" >/dev/full", UPGRADE_EN_PROGRAM, option});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.standard_error, "upgrade_en: write error: " + std::string(std::strerror(ENOSPC)) + "\n");
+
+    const DetachedRun written = run_program(dir.path(), {option});
+    EXPECT_EQ(written.status, 0);
+    EXPECT_EQ(written.standard_error, "");
+    EXPECT_FALSE(written.standard_output.empty());
+  }
 }
 
 TEST(RealFaults, FileSizeLimitInTheSecondOfThreeFilesEndsTheRunThere) {
