@@ -182,6 +182,9 @@ std::optional<FileHandle> PosixFileSystem::create_temporary(const std::string& p
   // replaces a regular file gets that file's bits and, as far as allowed,
   // its owner and group.
   const bool replaces_file = existing != nullptr && S_ISREG(existing->st_mode);
+  // The listings learn of the run's own change to the folder, so that only
+  // a change by someone else has them read it again.
+  const auto before = folder_state(directory);
   for (int attempt = 0; attempt < TEMPORARY_ATTEMPTS; ++attempt) {
     const std::string temporary = temporary_name(parts.name);
     int fd;
@@ -207,6 +210,7 @@ std::optional<FileHandle> PosixFileSystem::create_temporary(const std::string& p
       }
       ::fchmod(fd, existing->st_mode & 0777);
     }
+    if (const auto after = folder_state(directory); before && after) listings_.changed(*before, *after);
     output_ = {fd, true, directory, temporary, parts.name};
     return fd;
   }
@@ -240,6 +244,7 @@ int PosixFileSystem::commit_output(FileHandle output) {
     if (const int error = close(output); error != 0) return error;
   }
   if (output_.directory >= 0) {
+    const auto before = folder_state(output_.directory);
     {
       SignalsHeld held;
       const int at = output_.directory;
@@ -249,7 +254,8 @@ int PosixFileSystem::commit_output(FileHandle output) {
       release_temporary_output();
     }
     // Later names of the run find the new file.
-    if (const auto folder = folder_identity(output_.directory)) listings_.add(*folder, output_.name);
+    if (const auto after = folder_state(output_.directory); before && after)
+      listings_.add(*before, *after, output_.name);
     ::close(output_.directory);
   }
   output_ = {};

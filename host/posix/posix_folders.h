@@ -8,7 +8,8 @@
 
 namespace upgrade::host {
 
-// The identity of the folder open as `directory`, as the listings know it.
-std::optional<FolderIdentity> folder_identity(int directory);
+// The identity and stamp of the folder open as `directory`, as the listings
+// know them.
+std::optional<FolderState> folder_state(int directory);
 
 }  // namespace upgrade::host
