@@ -140,7 +140,9 @@ class FolderListings {
   // open addressing over (hash, position + 1) pairs, 0 marking a free slot.
   struct Index {
     std::vector<std::pair<std::uint32_t, std::uint32_t>> slots;
-    std::size_t used = 0;
+    // 0 through emplace(), which value-initializes: a member initializer
+    // here keeps clang from taking Index as constructible in the class.
+    std::size_t used;
   };
   struct Listing {
     bool readable = false;
