@@ -1,31 +1,40 @@
 #!/usr/bin/env bash
 # Times a whole folder converted in one run against the README's old shell
-# loop (one run of the program per file) and against a loop of cp over the
-# same files. The folder holds FILES small real dBase II files: copies of
-# tests/data/realdata/*.DB2 under distinct names (lower-case names with
-# LOWER=1, so that every name is found through the directory listing). Each
-# round runs the three, in turn, on a fresh folder; the figures are medians
-# of ROUNDS rounds, and the ratios are taken round by round (paired). The
-# one run's outputs must be the loop's, byte for byte, and strace counts the
-# directory listings of the one run. The target: the one run at most 1/10 of
-# the loop's time, and the folder listed once; the script fails when either
-# is missed.
+# loop (one run of the program per file), a loop of cp over the same files
+# and one `cp -t DEST` of them all. The folder holds FILES small real dBase II
+# files: copies of tests/data/realdata/*.DB2 under distinct names (lower-case
+# names with LOWER=1, so that every name is found through the directory
+# listing). Each round runs the four, in turn, on a fresh folder; the figures
+# are medians of ROUNDS rounds, and the ratios are taken round by round
+# (paired). The one run's outputs must be the loop's and the expected
+# conversions (bench_expected, the rule the test suites check against), byte
+# for byte, and strace counts the directory listings of the one run.
+# Then one conversion in a folder of BIG names against one in a folder of
+# 1,000, paired, and the peak RSS of a batch of 1,000 names in the big folder,
+# lower-case on disk and named in upper case. The targets, and the script
+# fails when one is missed: the one run at most 1/10 of the loop's time and at
+# most 1.15 times one cp -t; the folder listed once; one conversion among BIG
+# names at most 10 times one among 1,000; the batch in the big folder below
+# 10 MB.
 #
 # usage: bench/batch.sh [PROGRAM]   (default build-bench/upgrade_en)
 # environment: FILES (default 1000), ROUNDS (default 9), LOWER (default 0),
-# MEASURE (default build-bench/bench/bench_measure), TMPDIR (where the
-# folder goes).
+# BIG (default 50000), MEASURE and EXPECTED (default
+# build-bench/bench/bench_measure and bench_expected), TMPDIR (where the
+# folders go).
 # Build first: cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DUPGRADE_BENCHMARKS=ON &&
-#              cmake --build build-bench --target upgrade_en bench_measure
+#              cmake --build build-bench --target upgrade_en bench_measure bench_expected
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${1:-$root/build-bench/upgrade_en}")
 measure=$(realpath "${MEASURE:-$root/build-bench/bench/bench_measure}")
+expected=$(realpath "${EXPECTED:-$root/build-bench/bench/bench_expected}")
+big=${BIG:-50000}
 files=${FILES:-1000}
 rounds=${ROUNDS:-9}
 lower=${LOWER:-0}
-for tool in "$program" "$measure"; do
+for tool in "$program" "$measure" "$expected"; do
   [ -x "$tool" ] || { echo "not found: $tool (build it first)" >&2; exit 1; }
 done
 command -v strace >/dev/null || { echo "strace not found (Debian: strace)" >&2; exit 1; }
@@ -62,6 +71,9 @@ for f in *.[Dd][Bb]2; do
   cp -- "$f" "$f.copy"
 done
 EOF
+cat >"$work/cpt.sh" <<'EOF'
+mkdir DEST && cp -t DEST -- *.[Dd][Bb]2
+EOF
 cat >"$work/one.sh" <<'EOF'
 setsid -w upgrade_en *.[Dd][Bb]2 </dev/null >>convert.log 2>&1
 EOF
@@ -81,14 +93,18 @@ time_in() {
   echo "$1"
 }
 
-: >"$work/loop.times"; : >"$work/cp.times"; : >"$work/one.times"; : >"$work/loop.ratios"; : >"$work/cp.ratios"
+: >"$work/loop.times"; : >"$work/cp.times"; : >"$work/cpt.times"; : >"$work/one.times"
+: >"$work/loop.ratios"; : >"$work/cp.ratios"; : >"$work/cpt.ratios"
 for ((r = 0; r < rounds; ++r)); do
   l=$(time_in loop loop.sh)
   c=$(time_in cp cp.sh)
+  t=$(time_in cpt cpt.sh)
   o=$(time_in one one.sh)
-  echo "$l" >>"$work/loop.times"; echo "$c" >>"$work/cp.times"; echo "$o" >>"$work/one.times"
+  echo "$l" >>"$work/loop.times"; echo "$c" >>"$work/cp.times"; echo "$t" >>"$work/cpt.times"
+  echo "$o" >>"$work/one.times"
   awk -v o="$o" -v l="$l" 'BEGIN { print o / l }' >>"$work/loop.ratios"
   awk -v o="$o" -v c="$c" 'BEGIN { print o / c }' >>"$work/cp.ratios"
+  awk -v o="$o" -v t="$t" 'BEGIN { print o / t }' >>"$work/cpt.ratios"
 done
 
 # The one run's outputs are the loop's, and nothing else is left.
@@ -96,6 +112,15 @@ for input in "$work"/originals/*.DB2; do
   base=$(basename "$input" .DB2)
   output=$(printf '%s' "$base" | tr a-z A-Z).DBF
   cmp -s "$work/loop/$output" "$work/one/$output" || { echo "outputs differ: $output" >&2; exit 1; }
+done
+# expected_of I: the expected conversion of the I-th input's original.
+for real in "${reals[@]}"; do
+  "$expected" "$real" "$work/$(basename "$real").expected"
+done
+expected_of() { echo "$work/$(basename "${reals[$1 % ${#reals[@]}]}").expected"; }
+for ((i = 0; i < files; ++i)); do
+  name=$(printf 'T%04d' "$i")
+  cmp -s "$(expected_of "$i")" "$work/one/$name.DBF" || { echo "not the expected conversion: $name.DBF" >&2; exit 1; }
 done
 [ "$(find "$work/one" -name '.*' -type f | wc -l)" = 0 ] || { echo "temporary files left" >&2; exit 1; }
 [ "$(ls "$work/one" | wc -l)" = $((2 * files + 1)) ] || { echo "other files left by the one run" >&2; exit 1; }
@@ -107,24 +132,81 @@ cp -r "$work/originals" "$work/traced"
 (cd "$work/traced" && strace -f -qq -e trace=openat,open -o "$work/trace" upgrade_en *.[Dd][Bb]2 </dev/null >/dev/null 2>&1)
 listings=$(grep 'O_DIRECTORY' "$work/trace" | grep -vc 'O_PATH' || true)
 
+# One conversion in a folder of many names: the input, named as on disk,
+# among empty fillers; the output's name is looked for in the whole listing.
+make_names() {
+  local folder=$1 count=$2
+  mkdir -p "$folder"
+  cp "${reals[0]}" "$folder/T0000.DB2"
+  (cd "$folder" && for ((i = 1; i < count; ++i)); do : >"f$i.db2"; done)
+}
+make_names "$work/names1000" 1000
+make_names "$work/names$big" "$big"
+: >"$work/single.small"; : >"$work/single.big"; : >"$work/single.ratios"
+for ((r = 0; r < rounds; ++r)); do
+  rm -f "$work/names1000/T0000.DBF" "$work/names$big/T0000.DBF"
+  set -- $(cd "$work/names1000" && "$measure" upgrade_en T0000.DB2)
+  [ "$3" = 0 ] || { echo "one conversion among 1000 names exited with $3" >&2; exit 1; }
+  s=$1
+  set -- $(cd "$work/names$big" && "$measure" upgrade_en T0000.DB2)
+  [ "$3" = 0 ] || { echo "one conversion among $big names exited with $3" >&2; exit 1; }
+  b=$1
+  echo "$s" >>"$work/single.small"; echo "$b" >>"$work/single.big"
+  awk -v b="$b" -v s="$s" 'BEGIN { print b / s }' >>"$work/single.ratios"
+done
+for folder in names1000 "names$big"; do
+  cmp -s "$(expected_of 0)" "$work/$folder/T0000.DBF" || { echo "not the expected conversion: $folder/T0000.DBF" >&2; exit 1; }
+done
+# A batch of 1000 names in the big folder, lower-case on disk and named in
+# upper case: the listing and its index for the whole folder.
+batch_names=()
+for ((i = 0; i < 1000; ++i)); do
+  cp "${reals[i % ${#reals[@]}]}" "$work/names$big/t$(printf %04d "$i").db2"
+  batch_names+=("T$(printf %04d "$i").DB2")
+done
+set -- $(cd "$work/names$big" && "$measure" upgrade_en "${batch_names[@]}")
+[ "$3" = 0 ] || { echo "the batch among $big names exited with $3" >&2; exit 1; }
+big_batch_rss=$2
+for ((i = 0; i < 1000; ++i)); do
+  name=T$(printf %04d "$i").DBF
+  cmp -s "$(expected_of "$i")" "$work/names$big/$name" || { echo "not the expected conversion: names$big/$name" >&2; exit 1; }
+done
+
 ms() { awk '{ printf "%.1f", $1 / 1e6 }'; }
 loop_ms=$(median <"$work/loop.times" | ms)
 cp_ms=$(median <"$work/cp.times" | ms)
 one_ms=$(median <"$work/one.times" | ms)
 loop_ratio=$(median <"$work/loop.ratios")
 cp_ratio=$(median <"$work/cp.ratios")
+cpt_ms=$(median <"$work/cpt.times" | ms)
+cpt_ratio=$(median <"$work/cpt.ratios")
+single_ratio=$(median <"$work/single.ratios")
 echo "program: $program"
 echo "folder:  $files real files ($( [ "$lower" = 1 ] && echo lower-case || echo upper-case ) names), $rounds rounds, in $work"
 echo
 printf "%-28s %12s %16s\n" "way" "median ms" "one run / way"
 printf "%-28s %12s %16.3f\n" "README's old loop" "$loop_ms" "$loop_ratio"
 printf "%-28s %12s %16.3f\n" "cp loop" "$cp_ms" "$cp_ratio"
+printf "%-28s %12s %16.3f\n" "one cp -t DEST" "$cpt_ms" "$cpt_ratio"
 printf "%-28s %12s %16s\n" "one run, all names" "$one_ms" "1"
 echo
 echo "directory listings of the one run: $listings"
-awk -v r="$loop_ratio" -v n="$listings" 'BEGIN {
-  ok = r <= 0.1 && n == 1
-  printf "targets: one run %.3f of the loop'"'"'s time (at most 0.100), folder listed %d time(s) (once): %s\n",
-    r, n, ok ? "met" : "MISSED"
+echo "one conversion among 1000 names: $(median <"$work/single.small" | ms) ms, among $big names:" \
+  "$(median <"$work/single.big" | ms) ms, ratio $single_ratio"
+echo "peak RSS of 1000 names converted among $big: $big_batch_rss KiB"
+echo
+awk -v r="$loop_ratio" -v t="$cpt_ratio" -v n="$listings" -v s="$single_ratio" -v m="$big_batch_rss" -v b="$big" 'BEGIN {
+  ok = 1
+  x = r <= 0.1; ok = ok && x
+  printf "target: one run %.3f of the loop'"'"'s time (at most 0.100): %s\n", r, x ? "met" : "MISSED"
+  x = t <= 1.15; ok = ok && x
+  printf "target: one run %.3f of one cp -t (at most 1.15): %s\n", t, x ? "met" : "MISSED"
+  x = n == 1; ok = ok && x
+  printf "target: folder listed %d time(s) (once): %s\n", n, x ? "met" : "MISSED"
+  x = s <= 10; ok = ok && x
+  printf "target: one conversion among %d names %.2f of one among 1000 (at most 10): %s\n", b, s, x ? "met" : "MISSED"
+  x = m < 10240; ok = ok && x
+  printf "target: batch among %d names %d KiB (below 10 MB): %s\n", b, m, x ? "met" : "MISSED"
+  printf "targets: %s\n", ok ? "all met" : "MISSED"
   exit !ok
 }'

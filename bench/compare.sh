@@ -1,34 +1,50 @@
 #!/usr/bin/env bash
-# Times the whole program against dd with 16 KiB blocks (the read and write
-# pattern of the program's block streams, so the floor) on the same bytes,
-# and compares its peak RSS with cp's. Two inputs: the largest dBase II file
-# that occurs in practice (65535 records of 1000 bytes, about 65 MB: dBase II
-# allows no longer record, and the count is a 16-bit word) and a typical
-# small one, a real file from tests/data/realdata. Every figure is the median
-# of ROUNDS runs, the program and the other tool alternating. The targets:
-# the large input within 1.15 times dd's time, and peak RSS flat (the large
-# input's within 256 KiB of the small one's, about the run-to-run spread);
-# the script fails when one is missed.
+# Times the whole program against cp and dd on the same bytes, and compares
+# its peak RSS with cp's. Inputs: the largest dBase II file that occurs in
+# practice (65535 records of 1000 bytes, 64 MiB: dBase II allows no longer
+# record, and the count is a 16-bit word), a typical small one (a real file
+# from tests/data/realdata), and the largest the format allows (65535 records
+# of 65535 bytes, 4.3 GB, sparse). The 64 MiB input is timed with a warm page
+# cache and, where the caches may be dropped (root), with a cold one. Every
+# figure is the median of paired rounds, the program and the other tools
+# alternating, the ratios taken round by round; each output is compared with
+# the expected conversion (bench_expected, the rule the test suites check
+# against). The targets, and the script fails when one is missed:
+#   64 MiB warm at most 1.2 times cp, cold at most 1.1 times cp, and within
+#   1.15 times dd with 16 KiB blocks; peak RSS flat (the 64 MiB input's within
+#   256 KiB of the small one's); 4.3 GB at most 1.3 times cp and peak RSS at
+#   most 1.3 times cp's (at least 3 rounds).
+# cp writes every byte here (--sparse=never), as the program does: a cp that
+# finds the holes of the sparse input writes next to nothing.
 #
 # usage: bench/compare.sh [PROGRAM]   (default build-bench/upgrade_en)
-# environment: ROUNDS (default 9), RECORDS (default 65535), LENGTH (default
-# 1000), SMALL (default tests/data/realdata/TENANT.DB2), MEASURE (default
-# build-bench/bench/bench_measure), TMPDIR (where the inputs go; the outputs
-# go beside them).
+# environment: ROUNDS (default 9), HUGE_ROUNDS (default 3; 0 leaves the 4.3 GB
+# input out, with a line that says so), COLD_ROUNDS (default 5), RECORDS
+# (default 65535), LENGTH (default 1000), SMALL (default
+# tests/data/realdata/TENANT.DB2), MEASURE and EXPECTED (default
+# build-bench/bench/bench_measure and bench_expected), TMPDIR (where the
+# inputs go; the outputs go beside them; 9 GB free for the 4.3 GB input).
 # Build first: cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DUPGRADE_BENCHMARKS=ON &&
-#              cmake --build build-bench --target upgrade_en bench_measure
+#              cmake --build build-bench --target upgrade_en bench_measure bench_expected
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${1:-$root/build-bench/upgrade_en}")
 measure=$(realpath "${MEASURE:-$root/build-bench/bench/bench_measure}")
+expected=$(realpath "${EXPECTED:-$root/build-bench/bench/bench_expected}")
 rounds=${ROUNDS:-9}
+huge_rounds=${HUGE_ROUNDS:-3}
+cold_rounds=${COLD_ROUNDS:-5}
 records=${RECORDS:-65535}
 length=${LENGTH:-1000}
 small=$(realpath "${SMALL:-$root/tests/data/realdata/TENANT.DB2}")
-for tool in "$program" "$measure"; do
+for tool in "$program" "$measure" "$expected"; do
   [ -x "$tool" ] || { echo "not found: $tool (build it first)" >&2; exit 1; }
 done
+if ((huge_rounds > 0 && huge_rounds < 3)); then
+  echo "HUGE_ROUNDS: at least 3 rounds for the 4.3 GB input (or 0)" >&2
+  exit 1
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/upgrade-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -36,46 +52,76 @@ cd "$work"
 
 le16() { printf "\\\\x%02x\\\\x%02x" $(($1 & 255)) $(($1 >> 8 & 255)); }
 
-# make_input FILE RECORDS LENGTH: a dBase II header whose character fields
-# fill the record (the flag byte counted in, as dBase II counts it), the
-# records as random bytes, the end mark and the rest of its 128-byte sector.
+# header COUNT LENGTH: a dBase II header whose character fields fill the
+# record (the flag byte counted in, as dBase II counts it).
+header() {
+  local count=$1 length=$2
+  local left=$((length - 1)) fields=0
+  printf "\\x02$(le16 "$count")\\x08\\x1b\\x54$(le16 "$length")"
+  while ((left > 0 && fields < 32)); do
+    local width=$((left < 250 ? left : 250))
+    ((fields == 31)) && width=$((left < 255 ? left : 255))
+    printf "F%02d\\0\\0\\0\\0\\0\\0\\0\\0C\\x$(printf %02x $width)\\0\\0\\0" $fields
+    left=$((left - width)) fields=$((fields + 1))
+  done
+  printf "\\x0d"
+  head -c $((521 - 8 - 16 * fields - 1)) /dev/zero
+}
+
+# make_input FILE RECORDS LENGTH: the header, the records as random bytes,
+# the end mark and the rest of its 128-byte sector.
 make_input() {
   local file=$1 count=$2 length=$3
-  local left=$((length - 1)) fields=0
   {
-    printf "\\x02$(le16 "$count")\\x08\\x1b\\x54$(le16 "$length")"
-    while ((left > 0)); do
-      local width=$((left < 250 ? left : 250))
-      printf "F%02d\\0\\0\\0\\0\\0\\0\\0\\0C\\x$(printf %02x $width)\\0\\0\\0" $fields
-      left=$((left - width)) fields=$((fields + 1))
-    done
-    printf "\\x0d"
-    head -c $((521 - 8 - 16 * fields - 1)) /dev/zero
+    header "$count" "$length"
     head -c $((count * length)) /dev/urandom
     printf "\\x1a"
     head -c $((127 - (521 + count * length) % 128)) /dev/zero
   } >"$file"
 }
 
+# make_sparse FILE RECORDS LENGTH: the header, then records of zeros the
+# file system keeps as a hole.
+make_sparse() {
+  header "$2" "$3" >"$1"
+  truncate -s $((521 + $2 * $3)) "$1"
+}
+
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
+ms() { awk '{ printf "%.1f", $1 / 1e6 }'; }
 
 # run COMMAND...: prints "nanoseconds rss_kib"; fails on a non-zero exit.
 run() {
   local out
   out=$("$measure" "$@")
   set -- $out
-  [ "$3" = 0 ] || { echo "exit status $3" >&2; exit 1; }
+  [ "$3" = 0 ] || { echo "exit status $3: $*" >&2; exit 1; }
   echo "$1 $2"
 }
 
-# check NAME: the output is the header, every declared record and one end mark.
+# check NAME: NAME.DBF is the expected conversion of NAME.DB2: the rule's
+# whole output, or for a huge input the rule's header part, the records as
+# the input holds them and the end mark.
 check() {
-  local name=$1
-  local count=$(od -An -tu2 -j1 -N2 $name.DB2 | tr -d ' ') length=$(od -An -tu2 -j6 -N2 $name.DB2 | tr -d ' ')
-  local header=$(od -An -tu2 -j8 -N2 $name.DBF | tr -d ' ') bytes=$((count * length))
-  cmp -s <(tail -c +522 $name.DB2 | head -c $bytes; printf "\\x1a") <(tail -c +$((header + 1)) $name.DBF) ||
-    { echo "wrong output for $name" >&2; exit 1; }
+  local name=$1 size
+  size=$(stat -c %s "$name.DB2")
+  if ((size <= 1 << 28)); then
+    "$expected" "$name.DB2" expected.out
+    cmp -s expected.out "$name.DBF" || { echo "wrong output for $name" >&2; exit 1; }
+  else
+    "$expected" "$name.DB2" expected.out 521
+    local count length head_size
+    count=$(od -An -tu2 -j1 -N2 "$name.DB2" | tr -d ' ')
+    length=$(od -An -tu2 -j6 -N2 "$name.DB2" | tr -d ' ')
+    head_size=$(($(stat -c %s expected.out) - 1))
+    cmp -s <(head -c "$head_size" expected.out; tail -c +522 "$name.DB2" | head -c $((count * length)); printf "\\x1a") \
+      "$name.DBF" || { echo "wrong output for $name" >&2; exit 1; }
+  fi
+  rm -f expected.out
 }
+
+drop_caches() { sync && echo 3 >/proc/sys/vm/drop_caches; }
 
 make_input LARGE.DB2 "$records" "$length"
 cp "$small" SMALL.DB2
@@ -83,35 +129,101 @@ echo "program: $program"
 echo "inputs:  LARGE $records records of $length bytes ($(stat -c %s LARGE.DB2) bytes), SMALL $(basename "$small")" \
   "($(stat -c %s SMALL.DB2) bytes), in $work; $rounds rounds"
 echo
-printf "%-8s %12s %12s %12s %16s %12s %12s\n" "input" "program ms" "dd ms" "ratio to dd" "program RSS KiB" \
-  "cp RSS KiB" "ratio to cp"
+printf "%-10s %10s %10s %10s %8s %8s %12s %10s %8s\n" "input" "program ms" "cp ms" "dd ms" "to cp" "to dd" \
+  "program KiB" "cp KiB" "to cp"
 for name in LARGE SMALL; do
   rm -f $name.DBF
   run "$program" $name.DB2 >/dev/null
   check $name
-  : >p.times; : >d.times; : >ratios; : >p.rss; : >c.rss
+  : >p.times; : >c.times; : >d.times; : >cp.ratios; : >dd.ratios; : >p.rss; : >c.rss
   for ((r = 0; r < rounds; ++r)); do
     rm -f $name.DBF DD.OUT CP.OUT
     set -- $(run "$program" $name.DB2)
     p=$1; echo "$2" >>p.rss
+    set -- $(run cp $name.DB2 CP.OUT)
+    c=$1; echo "$2" >>c.rss
     set -- $(run dd if=$name.DB2 of=DD.OUT bs=16k)
     d=$1
-    set -- $(run cp $name.DB2 CP.OUT)
-    echo "$2" >>c.rss
-    echo "$p" >>p.times; echo "$d" >>d.times
-    awk -v p="$p" -v d="$d" 'BEGIN { print p / d }' >>ratios
+    echo "$p" >>p.times; echo "$c" >>c.times; echo "$d" >>d.times
+    ratio "$p" "$c" >>cp.ratios; ratio "$p" "$d" >>dd.ratios
   done
+  check $name
   pr=$(median <p.rss) cr=$(median <c.rss)
-  eval "${name}_ratio=$(median <ratios) ${name}_rss=$pr"
-  printf "%-8s %12.1f %12.1f %12.3f %16.0f %12.0f %12.3f\n" $name \
-    "$(median <p.times | awk '{ print $1 / 1e6 }')" "$(median <d.times | awk '{ print $1 / 1e6 }')" \
-    "$(median <ratios)" "$pr" "$cr" "$(awk -v p="$pr" -v c="$cr" 'BEGIN { print p / c }')"
+  eval "${name}_cp=$(median <cp.ratios) ${name}_dd=$(median <dd.ratios) ${name}_rss=$pr"
+  printf "%-10s %10s %10s %10s %8.3f %8.3f %12.0f %10.0f %8.3f\n" "$name warm" "$(median <p.times | ms)" \
+    "$(median <c.times | ms)" "$(median <d.times | ms)" "$(median <cp.ratios)" "$(median <dd.ratios)" "$pr" "$cr" \
+    "$(ratio "$pr" "$cr")"
 done
+rm -f DD.OUT CP.OUT
+
+# Cold: the caches dropped before each run, the program and cp alternating.
+cold_ratio=""
+if drop_caches 2>/dev/null; then
+  : >p.times; : >c.times; : >cp.ratios
+  for ((r = 0; r < cold_rounds; ++r)); do
+    rm -f LARGE.DBF CP.OUT
+    drop_caches
+    set -- $(run "$program" LARGE.DB2)
+    p=$1
+    rm -f CP.OUT
+    drop_caches
+    set -- $(run cp LARGE.DB2 CP.OUT)
+    c=$1
+    echo "$p" >>p.times; echo "$c" >>c.times; ratio "$p" "$c" >>cp.ratios
+  done
+  check LARGE
+  cold_ratio=$(median <cp.ratios)
+  printf "%-10s %10s %10s %10s %8.3f %8s   (%d rounds, caches dropped before each run)\n" "LARGE cold" \
+    "$(median <p.times | ms)" "$(median <c.times | ms)" "-" "$cold_ratio" "-" "$cold_rounds"
+  rm -f CP.OUT
+else
+  echo "LARGE cold: skipped, the caches cannot be dropped here (needs root: echo 3 > /proc/sys/vm/drop_caches)"
+fi
+
+huge_cp="" huge_rss=""
+if ((huge_rounds > 0)); then
+  make_sparse HUGE.DB2 65535 65535
+  : >p.times; : >c.times; : >cp.ratios; : >rss.ratios; : >p.rss; : >c.rss
+  for ((r = 0; r < huge_rounds; ++r)); do
+    rm -f HUGE.DBF CP.OUT
+    set -- $(run "$program" HUGE.DB2)
+    p=$1 pr=$2
+    ((r == 0)) && check HUGE
+    rm -f HUGE.DBF
+    set -- $(run cp --sparse=never HUGE.DB2 CP.OUT)
+    c=$1 cr=$2
+    rm -f CP.OUT
+    echo "$p" >>p.times; echo "$c" >>c.times; echo "$pr" >>p.rss; echo "$cr" >>c.rss
+    ratio "$p" "$c" >>cp.ratios; ratio "$pr" "$cr" >>rss.ratios
+  done
+  huge_cp=$(median <cp.ratios) huge_rss=$(median <rss.ratios)
+  printf "%-10s %10s %10s %10s %8.3f %8s %12.0f %10.0f %8.3f   (%d rounds, 65535 x 65535 bytes, sparse)\n" "HUGE" \
+    "$(median <p.times | ms)" "$(median <c.times | ms)" "-" "$huge_cp" "-" "$(median <p.rss)" "$(median <c.rss)" \
+    "$huge_rss" "$huge_rounds"
+else
+  echo "HUGE: left out (HUGE_ROUNDS=0)"
+fi
 
 echo
-awk -v r="$LARGE_ratio" -v l="$LARGE_rss" -v s="$SMALL_rss" 'BEGIN {
-  ok = r <= 1.15 && l <= s + 256
-  printf "targets: time %.3f of dd (at most 1.15), peak RSS %+d KiB from small to large (at most +256): %s\n",
-    r, l - s, ok ? "met" : "MISSED"
+awk -v w="$LARGE_cp" -v d="$LARGE_dd" -v c="$cold_ratio" -v l="$LARGE_rss" -v s="$SMALL_rss" -v h="$huge_cp" \
+  -v hr="$huge_rss" 'BEGIN {
+  ok = 1
+  t = w <= 1.2; ok = ok && t
+  printf "target: 64 MiB warm %.3f of cp (at most 1.2): %s\n", w, t ? "met" : "MISSED"
+  t = d <= 1.15; ok = ok && t
+  printf "target: 64 MiB warm %.3f of dd bs=16k (at most 1.15): %s\n", d, t ? "met" : "MISSED"
+  if (c != "") {
+    t = c <= 1.1; ok = ok && t
+    printf "target: 64 MiB cold %.3f of cp (at most 1.1): %s\n", c, t ? "met" : "MISSED"
+  }
+  t = l <= s + 256; ok = ok && t
+  printf "target: peak RSS %+d KiB from small to 64 MiB (at most +256): %s\n", l - s, t ? "met" : "MISSED"
+  if (h != "") {
+    t = h <= 1.3; ok = ok && t
+    printf "target: 4.3 GB %.3f of cp (at most 1.3): %s\n", h, t ? "met" : "MISSED"
+    t = hr <= 1.3; ok = ok && t
+    printf "target: 4.3 GB peak RSS %.3f of cp'"'"'s (at most 1.3): %s\n", hr, t ? "met" : "MISSED"
+  }
+  printf "targets: %s\n", ok ? "all met" : "MISSED"
   exit !ok
 }'

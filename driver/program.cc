@@ -139,7 +139,8 @@ void Program::open_files() {
   // The output is looked up once: the check and the creation below take the
   // name found here as it stands.
   const std::string beside = output_beside(file_system_.found_name(input_file_name_).bytes);
-  output_file_name_ = {host::NameKind::FOUND, file_system_.found_name({host::NameKind::HOST, beside}).bytes};
+  output_file_name_ = {host::NameKind::FOUND,
+                       file_system_.found_name({host::NameKind::BESIDE, beside}).bytes};
   // Creating the output would empty the input: refused for the same name and
   // for any other name of the same file.
   if (input_name_ == output_name_ || file_system_.names_open_file(output_file_name_, files_.input())) {

@@ -7,9 +7,11 @@
 namespace upgrade::host {
 
 enum class NameKind {
-  HOST,   // the host's own bytes (the command line): any byte but NUL
-  TYPED,  // code page 437 text typed at the prompt
-  FOUND,  // a host path as FileSystem::found_name gave it: taken as it stands, not looked up again
+  HOST,    // the host's own bytes (the command line): any byte but NUL
+  TYPED,   // code page 437 text typed at the prompt
+  FOUND,   // a host path as FileSystem::found_name gave it: taken as it stands, not looked up again
+  BESIDE,  // host bytes naming a file in the folder of a found path: its last component (after the
+           // last '/') is one name, '\' in it separating nothing
 };
 
 struct FileName {

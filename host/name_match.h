@@ -4,6 +4,7 @@
 // deciding.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,17 @@ std::u32string characters_on_disk(NameKind kind, std::string_view bytes);
 // The upper-case rule over characters: only 0x60 to 0x7E change, as bytes do.
 std::u32string fold(std::u32string text);
 
+// Whether the name on disk `bytes`, read as a name of `kind` is compared
+// with, folds to `folded`; without making its characters.
+bool folds_to(NameKind kind, std::string_view bytes, const std::u32string& folded);
+
+// A hash of what `bytes` (a name on disk) folds to, read as a name of
+// `kind` is compared with; equal for every name that folds alike.
+std::uint32_t folded_hash(NameKind kind, std::string_view bytes);
+
+// The same hash of characters already folded.
+std::uint32_t folded_hash(const std::u32string& folded);
+
 // The form a component takes on disk when nothing there matches it: a typed
 // name's code page 437 text in UTF-8.
 std::string host_form(NameKind kind, std::string_view component);
@@ -34,12 +46,14 @@ class ComponentMatch {
   // `written` is the component as given, `upper` the same upper-cased.
   ComponentMatch(NameKind kind, std::string_view written, std::string_view upper);
 
+  NameKind kind() const { return kind_; }
+
   // What every name that matches at some step folds to.
   const std::u32string& folded() const { return wanted_[2]; }
 
   // Takes `name` when it matches at an earlier step than the best so far, or
   // at the same step and comes first in byte order.
-  void consider(const std::string& name);
+  void consider(std::string_view name);
 
   // The best name offered, if any matched.
   const std::optional<std::string>& best() const { return best_; }

@@ -13,8 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "host/file_name.h"
@@ -25,6 +24,9 @@ namespace upgrade::host {
 struct PathSyntax {
   // Put between the components of the paths the walk makes.
   char separator;
+  // What separates components in a name as written: '/' on POSIX, where '\'
+  // is a byte of a name like any other; '/' and '\' on Windows.
+  const char* separators;
   // The length of the part of `name` that is not looked up by name (a
   // drive, a share, a root); 0 where there is none.
   std::size_t (*root_length)(std::string_view name);
@@ -43,6 +45,40 @@ struct FolderIdentity {
   auto operator<=>(const FolderIdentity&) const = default;
 };
 
+// When a folder's entries last changed, as far as the host tells (its
+// modification and change times); two equal stamps mean no entry came or
+// went in between. All zero where the host tells nothing.
+struct FolderStamp {
+  std::int64_t modified = 0;  // nanoseconds
+  std::int64_t changed = 0;
+  bool operator==(const FolderStamp&) const = default;
+};
+
+// A folder as it is now: which one, and when it last changed.
+struct FolderState {
+  FolderIdentity identity;
+  FolderStamp stamp;
+};
+
+// The names of a folder, packed into one buffer: a folder of many names
+// costs little more than their bytes.
+class NameList {
+ public:
+  void push_back(std::string_view name) {
+    text_.append(name);
+    ends_.push_back(static_cast<std::uint32_t>(text_.size()));
+  }
+  std::size_t size() const { return ends_.size(); }
+  std::string_view operator[](std::size_t i) const {
+    const std::uint32_t begin = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(text_).substr(begin, ends_[i] - begin);
+  }
+
+ private:
+  std::string text_;
+  std::vector<std::uint32_t> ends_;
+};
+
 // The host's side of the walk.
 class Folders {
  public:
@@ -55,55 +91,84 @@ class Folders {
   // `component`); nothing when nothing is there.
   virtual std::optional<std::string> spelling(const std::string& prefix, const std::string& component) = 0;
 
-  // The identity of `folder`; nothing when there is no such folder.
-  virtual std::optional<FolderIdentity> identity(const std::string& folder) = 0;
+  // The identity and stamp of `folder`; nothing when there is no such
+  // folder.
+  virtual std::optional<FolderState> state(const std::string& folder) = 0;
 
-  // The names `folder` holds, in no particular order; nothing when it
-  // cannot be read.
-  virtual std::optional<std::vector<std::string>> list(const std::string& folder) = 0;
+  // The names `folder` holds ("." and ".." may be among them), in no
+  // particular order; nothing when it cannot be read.
+  virtual std::optional<NameList> list(const std::string& folder) = 0;
 };
+
+class ComponentMatch;
 
 // The folders that the lookup has read, kept for the run: a folder is read
 // once however many names are looked up in it, so that a run over a whole
-// folder grows with the number of files, not its square.
+// folder grows with the number of files, not its square. The first lookup
+// in a folder goes through its names one by one; an index of the names by
+// their folded characters is made only for a second one, so that a single
+// lookup in a big folder costs about one reading of it. A lookup that finds
+// nothing in a folder whose stamp has changed since it was read reads it
+// again, once, so that a file made meanwhile by someone else is found.
 class FolderListings {
  public:
   explicit FolderListings(Folders& folders) : folders_(folders) {}
 
   Folders& folders() const { return folders_; }
 
-  // The entries of `folder` (a path) that fold, compared as names of
-  // `kind`, to `folded`, in no particular order; nothing when the folder
-  // cannot be read. It is read the first time it is asked for (under any
-  // spelling of its path) and kept from then on.
-  std::optional<std::vector<std::string>> names_folding_to(const std::string& folder, NameKind kind,
-                                                           const std::u32string& folded);
+  // Offers to `match` every entry of `folder` (a path) that folds, compared
+  // as a name of the match's kind, to what the match looks for; false when
+  // the folder cannot be read. It is read the first time it is asked for
+  // (under any spelling of its path) and kept from then on.
+  bool offer(const std::string& folder, ComponentMatch& match);
 
-  // The run has given a file the name `name` in the folder `folder`: a
-  // listing kept of it lists the name from now on.
-  void add(const FolderIdentity& folder, const std::string& name);
+  // The run has changed `folder` itself: `before` and `after` are its state
+  // just before and just after. A listing whose stamp was `before` is as
+  // current as before, at the stamp `after`; otherwise someone else changed
+  // the folder meanwhile and its next lookup that finds nothing reads it again.
+  void changed(const FolderState& before, const FolderState& after);
 
-  // Folders read so far.
+  // As changed, and the change gave a file the name `name` there: a listing
+  // kept of the folder lists the name from now on.
+  void add(const FolderState& before, const FolderState& after, const std::string& name);
+
+  // Folders read so far (a reading again counted too).
   int directories_read() const { return directories_read_; }
 
  private:
+  // Where each name of a listing is, by a hash of its folded characters:
+  // open addressing over (hash, position + 1) pairs, 0 marking a free slot.
+  struct Index {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> slots;
+    // 0 through emplace(), which value-initializes: a member initializer
+    // here keeps clang from taking Index as constructible in the class.
+    std::size_t used;
+  };
   struct Listing {
     bool readable = false;
-    std::unordered_set<std::string> names;
-    // For each kind of name, made at its first lookup: the names by their
-    // folded characters.
-    std::array<std::optional<std::unordered_map<std::u32string, std::vector<std::string>>>, 2> by_folded;
+    FolderStamp stamp;
+    NameList names;
+    // Lookups made without an index, for each kind of name.
+    std::array<int, 2> scans{};
+    std::array<std::optional<Index>, 2> by_folded;
   };
+  void read(Listing& listing, const std::string& folder, const FolderStamp& stamp);
+  void offer_from(Listing& listing, ComponentMatch& match);
+  static void insert(Index& index, std::uint32_t hash, std::uint32_t position);
+
   Folders& folders_;
   std::map<FolderIdentity, Listing> listings_;
   int directories_read_ = 0;
 };
 
 // Translates a name into a path of the host that `listings` reads the
-// folders of. The name is upper-cased by the file-name rule and split where
-// the upper-cased name holds '/' or '\' (so a vertical bar separates too),
-// after the root the host's syntax sets apart; each component is then
-// looked for in its folder as written, then upper-cased, then in any letter
+// folders of. After the root the host's syntax sets apart, the name is
+// split at the host's separators, and each component is looked for in its
+// folder as written; a name that exists as written is so found whatever it
+// holds. A component not there as written is upper-cased by the file-name
+// rule and split where it then holds '/' or '\' (so a vertical bar
+// separates too), except the last component of a BESIDE name, and each part
+// is looked for as written, then upper-cased, then in any letter
 // case (both sides folded by the upper-case rule, so ` { } ~ match @ [ ] ^),
 // the first match in name order at the first of these steps that finds one.
 // In a folder that may be searched but not read, only the first two steps

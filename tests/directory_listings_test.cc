@@ -51,13 +51,14 @@ TEST(DirectoryListings, AFileTheRunNamesIsFoundInAnyCase) {
   const std::string root = dir.path().string() + "/";
   FolderListings listings(host_folders());
   EXPECT_EQ(to_host_path(host(root + "new.dbf"), listings), root + "new.dbf");  // nothing there yet
-  dir.write("NEW.DBF", "x");
   const int directory = ::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(directory, 0);
-  const auto folder = folder_identity(directory);
-  ASSERT_TRUE(folder);
-  listings.add(*folder, "NEW.DBF");
-  listings.add(*folder, "a.db2");  // replaced: listed once
+  const auto before = folder_state(directory);
+  dir.write("NEW.DBF", "x");
+  const auto after = folder_state(directory);
+  ASSERT_TRUE(before && after);
+  listings.add(*before, *after, "NEW.DBF");
+  listings.add(*after, *after, "a.db2");  // replaced: listed once
   ::close(directory);
   EXPECT_EQ(to_host_path(host(root + "new.dbf"), listings), root + "NEW.DBF");
   EXPECT_EQ(to_host_path(typed(root + "New.Dbf"), listings), root + "NEW.DBF");

@@ -1,20 +1,18 @@
 #include "tests/memory_folders.h"
 
 namespace upgrade::testing {
-namespace {
-
-bool is_separator(char c) { return c == '/' || c == '\\'; }
-
-}  // namespace
 
 MemoryFolders::Parts MemoryFolders::split(const std::string& path) const {
+  const auto is_separator = [&](char c) {
+    return std::string_view(syntax_.separators).find(c) != std::string_view::npos;
+  };
   Parts parts;
   std::size_t at = syntax_.root_length(path);
   // An absolute POSIX path: its root is the empty first component.
   if (at == 0 && !path.empty() && is_separator(path[0])) at = 1;
   parts.root = path.substr(0, at);
   for (char& c : parts.root) {
-    if (c == '\\') c = '/';
+    if (is_separator(c)) c = '/';
   }
   // "C:" is the current folder of drive C: here its root.
   if (!parts.root.empty() && parts.root.back() == ':') parts.root += '/';
@@ -56,7 +54,7 @@ void MemoryFolders::add_file(const std::string& path) {
   for (std::size_t i = 0; i < parts.components.size(); ++i) {
     const std::string folder = key(parts, i);
     folders_.insert(folder);
-    names_[folder].insert(parts.components[i]);
+    if (names_[folder].insert(parts.components[i]).second) ++changes_[folder];
     spelled_[key(parts, i + 1)] = parts.components[i];
   }
 }
@@ -67,18 +65,19 @@ std::optional<std::string> MemoryFolders::spelling(const std::string& prefix, co
   return found->second;
 }
 
-std::optional<host::FolderIdentity> MemoryFolders::identity(const std::string& folder) {
+std::optional<host::FolderState> MemoryFolders::state(const std::string& folder) {
   const std::string folder_key = key(folder);
   if (folders_.count(folder_key) == 0) return std::nullopt;
-  return host::FolderIdentity{0, 0, folder_key};
+  return host::FolderState{{0, 0, folder_key}, {changes_[folder_key], 0}};
 }
 
-std::optional<std::vector<std::string>> MemoryFolders::list(const std::string& folder) {
+std::optional<host::NameList> MemoryFolders::list(const std::string& folder) {
   ++lists;
   const std::string folder_key = key(folder);
   if (folders_.count(folder_key) == 0 || unreadable_.count(folder_key) != 0) return std::nullopt;
-  const std::set<std::string>& names = names_[folder_key];
-  return std::vector<std::string>(names.begin(), names.end());
+  host::NameList names;
+  for (const std::string& name : names_[folder_key]) names.push_back(name);
+  return names;
 }
 
 }  // namespace upgrade::testing

@@ -21,8 +21,9 @@ class MemoryFolders : public host::Folders {
   MemoryFolders(const host::PathSyntax& syntax, bool matches_letter_case)
       : syntax_(syntax), matches_letter_case_(matches_letter_case) {}
 
-  // A file at `path` ('/' or '\' between components, under a root or the
-  // current folder), with its folders.
+  // A file at `path` (the syntax's separators between components, under a
+  // root or the current folder), with its folders; the stamp of each folder
+  // it adds a name to changes.
   void add_file(const std::string& path);
   void make_unreadable(const std::string& folder) { unreadable_.insert(key(folder)); }
 
@@ -31,8 +32,8 @@ class MemoryFolders : public host::Folders {
 
   const host::PathSyntax& syntax() const override { return syntax_; }
   std::optional<std::string> spelling(const std::string& prefix, const std::string& component) override;
-  std::optional<host::FolderIdentity> identity(const std::string& folder) override;
-  std::optional<std::vector<std::string>> list(const std::string& folder) override;
+  std::optional<host::FolderState> state(const std::string& folder) override;
+  std::optional<host::NameList> list(const std::string& folder) override;
 
  private:
   // The root and the components of a path, "." and empty ones dropped, ".."
@@ -50,6 +51,7 @@ class MemoryFolders : public host::Folders {
   std::map<std::string, std::string> spelled_;  // every entry by its key
   std::set<std::string> folders_;
   std::map<std::string, std::set<std::string>> names_;  // by the folder's key
+  std::map<std::string, std::int64_t> changes_;         // by the folder's key
   std::set<std::string> unreadable_;
 };
 

@@ -19,6 +19,7 @@ using testing::MemoryFolders;
 FileName host(const std::string& bytes) { return {NameKind::HOST, bytes}; }
 FileName typed(const std::string& bytes) { return {NameKind::TYPED, bytes}; }
 FileName found(const std::string& bytes) { return {NameKind::FOUND, bytes}; }
+FileName beside(const std::string& bytes) { return {NameKind::BESIDE, bytes}; }
 
 struct Case {
   FileName name;
@@ -119,8 +120,55 @@ TEST(PathWalk, AFolderIsReadOnceForABatch) {
   }
 }
 
-// A file the run makes after its folder was read: found once the run adds
-// it, as the listing does not read the folder again.
+// A name on POSIX holds any byte but '/': a name that exists as written is
+// the file found, and only the later steps read '\' (or '|', upper-cased) as
+// a separator. The output's name beside a found input is one name.
+TEST(PathWalk, ABackslashSeparatesOnlyWhereTheNameIsNotThereAsWritten) {
+  MemoryFolders folders(POSIX_PATHS, false);
+  for (const char* file :
+       {"a|b.db2", "a\\b.db2", "a/b.db2", "a/B.DBF", "Old/b.db2", "Old/c.dbf", "x\\Y/z.db2"}) {
+    folders.add_file(file);
+  }
+  const Case cases[] = {
+      {host("a|b.db2"), "a|b.db2"},
+      {host("a\\b.db2"), "a\\b.db2"},
+      {host("A|B.DB2"), "a/b.db2"},  // not there as written: the upper-cased name's folders
+      {host("A\\b.db2"), "a/b.db2"},
+      {host("x\\Y/Z.DB2"), "x\\Y/z.db2"},  // a folder whose name holds '\'
+      {host("old|b.db2"), "Old/b.db2"},
+      {beside("A\\B.DBF"), "A\\B.DBF"},  // beside a|b.db2, not in a/
+      {beside("a/b.dbf"), "a/B.DBF"},
+      {beside("Old/C.DBF"), "Old/c.dbf"},
+      {beside("Old/X\\C.DBF"), "Old/X\\C.DBF"},
+  };
+  for (const Case& c : cases) {
+    FolderListings listings(folders);
+    EXPECT_EQ(to_host_path(c.name, listings), c.path) << c.name.bytes;
+  }
+}
+
+// The first lookup in a folder goes through its names, later ones through
+// an index of them: one listing for the whole table finds what a listing a
+// name does.
+TEST(PathWalk, LookupsThroughTheIndexFindWhatTheFirstLookupFinds) {
+  MemoryFolders folders(POSIX_PATHS, false);
+  for (const char* file :
+       {"Data/ACG.DB2", "Data/acg.db2", "Data/Ledger.db2", "Data/lEDGER.db2", "Data/data~1.db2",
+        "Data/m\xC3\xBCller.db2", "Data/M\xFCLLER.DB2", "Data/new.dbf"}) {
+    folders.add_file(file);
+  }
+  const FileName names[] = {host("DATA/aCg.db2"),        host("data/ledger.DB2"),    host("DATA\\DATA^1.DB2"),
+                            typed("DATA/M\x81LLER.DB2"), host("DATA/M\xFCLLER.db2"), host("DATA/NEW.DBF"),
+                            host("DATA/MISSING.DBF"),    typed("data/ledger.db2"),   host("data/new.DBF")};
+  FolderListings kept(folders);
+  for (const FileName& name : names) {
+    FolderListings fresh(folders);
+    EXPECT_EQ(to_host_path(name, kept), to_host_path(name, fresh)) << name.bytes;
+  }
+}
+
+// A file the run makes after its folder was read: found in the kept
+// listing, which the run's own change does not have read again.
 TEST(PathWalk, AFileTheRunNamesIsFoundInTheKeptListing) {
   struct Host {
     const PathSyntax& syntax;
@@ -137,14 +185,49 @@ TEST(PathWalk, AFileTheRunNamesIsFoundInTheKeptListing) {
     FolderListings listings(folders);
     EXPECT_EQ(to_host_path(host(h.asked), listings),
               h.folder + h.syntax.separator + h.asked.substr(h.asked.find_last_of("/\\") + 1));
-    folders.add_file(h.made);
     const auto kept = listings.directories_read();
-    EXPECT_NE(to_host_path(host(h.asked), listings), h.found) << "read again";
-    const auto folder = folders.identity(h.folder);
-    ASSERT_TRUE(folder);
-    listings.add(*folder, h.made.substr(h.made.find_last_of("/\\") + 1));
+    const auto before = folders.state(h.folder);
+    folders.add_file(h.made);
+    const auto after = folders.state(h.folder);
+    ASSERT_TRUE(before && after);
+    listings.add(*before, *after, h.made.substr(h.made.find_last_of("/\\") + 1));
     EXPECT_EQ(to_host_path(host(h.asked), listings), h.found);
+    EXPECT_EQ(to_host_path(host(h.folder + h.syntax.separator + "MISSING.DBF"), listings),
+              h.folder + h.syntax.separator + "MISSING.DBF");
     EXPECT_EQ(listings.directories_read(), kept);
+  }
+}
+
+// A file someone else makes in a folder already read: a lookup that finds
+// nothing in the kept listing reads the folder again, once, when its stamp
+// has changed, also when the run changed the folder meanwhile.
+TEST(PathWalk, AFolderChangedBySomeoneElseIsReadAgainForANameNotFound) {
+  struct Case {
+    const char* name;
+    bool run_changes_too;  // the run makes a file of its own after the other one
+  } cases[] = {{"only someone else", false}, {"the run's own file after it", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFolders folders(POSIX_PATHS, false);
+    folders.add_file("Data/slow.db2");
+    FolderListings listings(folders);
+    EXPECT_EQ(to_host_path(host("Data/LATE.DB2"), listings), "Data/LATE.DB2");
+    EXPECT_EQ(to_host_path(host("Data/LATE.DB2"), listings), "Data/LATE.DB2");
+    EXPECT_EQ(listings.directories_read(), 1) << "an unchanged folder is not read again";
+    folders.add_file("Data/Late.Db2");
+    if (c.run_changes_too) {
+      const auto before = folders.state("Data");
+      folders.add_file("Data/SLOW.DBF");
+      const auto after = folders.state("Data");
+      ASSERT_TRUE(before && after);
+      listings.add(*before, *after, "SLOW.DBF");
+    }
+    EXPECT_EQ(to_host_path(host("Data/late.db2"), listings), "Data/Late.Db2");
+    EXPECT_EQ(listings.directories_read(), 2);
+    EXPECT_EQ(to_host_path(host("Data/MISSING.DB2"), listings), "Data/MISSING.DB2");
+    EXPECT_EQ(to_host_path(host("Data/slow.dbf"), listings),
+              c.run_changes_too ? "Data/SLOW.DBF" : "Data/slow.dbf");
+    EXPECT_EQ(listings.directories_read(), 2) << "read again once, for the change";
   }
 }
 

@@ -13,6 +13,6 @@ std::string folder_to_search(const std::string& path, bool first) {
 
 }  // namespace
 
-const PathSyntax POSIX_PATHS{'/', no_root, folder_to_search};
+const PathSyntax POSIX_PATHS{'/', "/", no_root, folder_to_search};
 
 }  // namespace upgrade::host

@@ -200,6 +200,19 @@ void PosixFileSystem::close_folder() {
   named_ = {};
 }
 
+void PosixFileSystem::note_own_change(const FolderState& before, const std::string* added) {
+  // The folder just before the run's own change and just after it: the
+  // listings then take only a change by someone else for a reason to read
+  // the folder again.
+  if (::fstat(folder_.fd, &folder_.info) != 0) return;
+  const FolderState after = folder_state(folder_.info);
+  if (added != nullptr) {
+    listings_.add(before, after, *added);
+  } else {
+    listings_.changed(before, after);
+  }
+}
+
 bool PosixFileSystem::names_open_file(const FileName& name, FileHandle input) {
   const auto path = to_host_path(name, listings_);
   if (!path) return false;
@@ -264,6 +277,7 @@ PosixFileSystem::Made PosixFileSystem::create_temporary(const std::string& name,
   // replaces a regular file gets that file's, its owner and group as far as
   // allowed, and its attributes.
   const bool replaces_file = existing != nullptr && S_ISREG(existing->st_mode);
+  const auto before = folder_state(folder_.fd);
   for (int attempt = 0; attempt < TEMPORARY_ATTEMPTS; ++attempt) {
     const std::string temporary = temporary_name(name);
     int fd;
@@ -285,6 +299,7 @@ PosixFileSystem::Made PosixFileSystem::create_temporary(const std::string& name,
       abandon_output(fd);
       return Made::FAILED;
     }
+    if (before) note_own_change(*before);
     return Made::CREATED;
   }
   return Made::FAILED;
@@ -378,12 +393,13 @@ int PosixFileSystem::commit_output(FileHandle output) {
   }
   if (!output_.in_place) {
     const int at = folder_.fd;
+    const auto before = folder_state(at);
     if (::renameat(at, output_.temporary.c_str(), at, output_.name.c_str()) != 0) {
       return errno;  // abandon_output removes the temporary file
     }
     release_temporary_output();
     // Later names of the run find the new file.
-    listings_.add(folder_identity(folder_.info), output_.name);
+    if (before) note_own_change(*before, &output_.name);
   }
   output_ = {};
   close_folder();

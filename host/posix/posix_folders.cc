@@ -9,8 +9,13 @@
 namespace upgrade::host {
 namespace {
 
-FolderIdentity identity_of(const struct stat& info) {
-  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), {}};
+std::int64_t nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+FolderState state_of(const struct stat& info) {
+  return {{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), {}},
+          {nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)}};
 }
 
 class PosixFolders : public Folders {
@@ -25,17 +30,17 @@ class PosixFolders : public Folders {
     return component;
   }
 
-  std::optional<FolderIdentity> identity(const std::string& folder) override {
+  std::optional<FolderState> state(const std::string& folder) override {
     struct stat info;
     if (::stat(folder.c_str(), &info) != 0) return std::nullopt;
-    return identity_of(info);
+    return state_of(info);
   }
 
-  std::optional<std::vector<std::string>> list(const std::string& folder) override {
+  std::optional<NameList> list(const std::string& folder) override {
     DIR* dir = ::opendir(folder.c_str());
     if (dir == nullptr) return std::nullopt;
-    std::vector<std::string> names;
-    while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+    NameList names;
+    while (const dirent* entry = ::readdir(dir)) names.push_back(entry->d_name);
     ::closedir(dir);
     return names;
   }
@@ -43,13 +48,13 @@ class PosixFolders : public Folders {
 
 }  // namespace
 
-std::optional<FolderIdentity> folder_identity(int directory) {
+std::optional<FolderState> folder_state(int directory) {
   struct stat info;
   if (::fstat(directory, &info) != 0) return std::nullopt;
-  return identity_of(info);
+  return state_of(info);
 }
 
-FolderIdentity folder_identity(const struct stat& directory) { return identity_of(directory); }
+FolderState folder_state(const struct stat& directory) { return state_of(directory); }
 
 Folders& host_folders() {
   static PosixFolders folders;

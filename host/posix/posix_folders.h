@@ -10,9 +10,10 @@
 
 namespace upgrade::host {
 
-// The identity of the folder open as `directory`, as the listings know it.
-std::optional<FolderIdentity> folder_identity(int directory);
+// The identity and stamp of the folder open as `directory`, as the listings
+// know them.
+std::optional<FolderState> folder_state(int directory);
 // The same from what fstat said of it.
-FolderIdentity folder_identity(const struct stat& directory);
+FolderState folder_state(const struct stat& directory);
 
 }  // namespace upgrade::host

@@ -45,6 +45,6 @@ std::size_t root_length(std::string_view name) {
   return 0;
 }
 
-const PathSyntax WINDOWS_PATHS{'\\', root_length, folder_to_search};
+const PathSyntax WINDOWS_PATHS{'\\', "/\\", root_length, folder_to_search};
 
 }  // namespace upgrade::host::windows

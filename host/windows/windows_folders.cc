@@ -36,6 +36,18 @@ std::optional<FolderIdentity> identity_by_path(const std::string& folder) {
   return FolderIdentity{0, 0, wide_to_utf8(upper)};
 }
 
+// When the folder's entries last changed: NTFS sets a folder's last write
+// time when a name in it comes or goes. All zero when it cannot be asked.
+FolderStamp stamp_of(const std::string& folder) {
+  const auto wide = utf8_to_wide(folder);
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!wide || !::GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data)) return {};
+  const auto written =
+      static_cast<std::int64_t>((static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                data.ftLastWriteTime.dwLowDateTime);
+  return {written * 100, 0};
+}
+
 class WindowsFolders : public Folders {
  public:
   const PathSyntax& syntax() const override { return WINDOWS_PATHS; }
@@ -53,17 +65,19 @@ class WindowsFolders : public Folders {
     return wide_to_utf8(entry.cFileName);
   }
 
-  std::optional<FolderIdentity> identity(const std::string& folder) override {
-    return identity_by_path(folder);
+  std::optional<FolderState> state(const std::string& folder) override {
+    auto identity = identity_by_path(folder);
+    if (!identity) return std::nullopt;
+    return FolderState{std::move(*identity), stamp_of(folder)};
   }
 
-  std::optional<std::vector<std::string>> list(const std::string& folder) override {
+  std::optional<NameList> list(const std::string& folder) override {
     const auto pattern = utf8_to_wide(folder + (is_separator(folder.back()) ? "*" : "\\*"));
     if (!pattern) return std::nullopt;
     WIN32_FIND_DATAW entry;
     const HANDLE search = ::FindFirstFileW(pattern->c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::vector<std::string> names;
+    NameList names;
     do {
       names.push_back(wide_to_utf8(entry.cFileName));
     } while (::FindNextFileW(search, &entry));
@@ -74,12 +88,13 @@ class WindowsFolders : public Folders {
 
 }  // namespace
 
-std::optional<FolderIdentity> identity_of_folder_holding(const std::string& path) {
+std::optional<FolderState> state_of_folder_holding(const std::string& path) {
   const std::size_t at = path.find_last_of("\\/:");
-  if (at == std::string::npos) return identity_by_path(".");
   // "C:NAME" is in the current folder of drive C.
-  if (path[at] == ':') return identity_by_path(path.substr(0, at + 1) + ".");
-  return identity_by_path(path.substr(0, at + 1));
+  const std::string folder = at == std::string::npos
+                                 ? "."
+                                 : (path[at] == ':' ? path.substr(0, at + 1) + "." : path.substr(0, at + 1));
+  return host_folders().state(folder);
 }
 
 }  // namespace upgrade::host::windows

@@ -11,8 +11,8 @@
 
 namespace upgrade::host::windows {
 
-// The identity of the folder that holds `path` (UTF-8), as the listings know
-// it.
-std::optional<FolderIdentity> identity_of_folder_holding(const std::string& path);
+// The identity and stamp of the folder that holds `path` (UTF-8), as the
+// listings know them.
+std::optional<FolderState> state_of_folder_holding(const std::string& path);
 
 }  // namespace upgrade::host::windows

@@ -439,6 +439,37 @@ TEST(RealFaults, InputFromAPipeInSmallPieces) {
   EXPECT_EQ(read_bytes(dir / "PIPE.DBF"), dbase3_file(300));
 }
 
+// A batch whose first input is a pipe that is slow to deliver: a file made
+// while the program waits for it is found in the kept listing's place.
+TEST(RealFaults, AFileMadeDuringABatchIsFound) {
+  TempDir dir;
+  const Bytes input = dbase2_file(30);
+  ASSERT_EQ(::mkfifo((dir / "slow.db2").c_str(), 0600), 0);
+  std::atomic<bool> delivered{false};
+  std::thread writer([&] {
+    int fd = -1;
+    for (int tries = 0; tries < 5000 && fd < 0; ++tries) {
+      fd = ::open((dir / "slow.db2").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (fd < 0) return;
+    ::fcntl(fd, F_SETFL, 0);
+    // The program has looked up the first output meanwhile, and so read the
+    // folder, and waits for the first block.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    write_file(dir / "Late.Db2", input);
+    delivered = ::write(fd, input.data(), input.size()) == static_cast<ssize_t>(input.size());
+    ::close(fd);
+  });
+  const DetachedRun run = run_program(dir.path(), {"slow.db2", "late.db2"});
+  writer.join();
+  EXPECT_TRUE(delivered);
+  EXPECT_EQ(run.status, 0) << run.standard_error;
+  EXPECT_FALSE(contains(run.standard_error, NOT_FOUND)) << run.standard_error;
+  EXPECT_EQ(read_bytes(dir / "SLOW.DBF"), dbase3_file(30));
+  EXPECT_EQ(read_bytes(dir / "LATE.DBF"), dbase3_file(30));
+}
+
 TEST(RealFaults, NamesOnARealDirectory) {
   struct Case {
     const char* name;
@@ -483,6 +514,22 @@ TEST(RealFaults, NamesOnARealDirectory) {
        "Old/b.db2",
        "Old/B.DBF",
        "OLD\\B.DB2" + JOIN + "OLD\\B.DBF"},
+      // A name that is there as written is the input, beside a folder that
+      // the upper-cased name would reach; its output goes beside it.
+      {"vertical bar in a name there as written",
+       {"a"},
+       {"a|b.db2", "a/b.db2"},
+       "a|b.db2",
+       "a|b.db2",
+       "A\\B.DBF",
+       "A\\B.DB2" + JOIN + "A\\B.DBF"},
+      {"backslash in a name there as written",
+       {"a"},
+       {"a\\b.db2", "a/b.db2", "a/B.DBF"},
+       "a\\b.db2",
+       "a\\b.db2",
+       "A\\B.DBF",
+       "A\\B.DB2" + JOIN + "A\\B.DBF"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
