@@ -1,7 +1,8 @@
 // The process's standard streams: each opened on the null device when the
-// process was started without it, and the standard output, where the
-// run-time error report and the answers to --help and --version go. Each
-// host has its own source (host/posix/, host/windows/).
+// process was started without it; the standard output, where the run-time
+// error report and the answers to --help and --version go; the standard
+// error, for a wrong command line. Each host has its own source
+// (host/posix/, host/windows/).
 #pragma once
 
 #include <string_view>
@@ -24,5 +25,9 @@ class StandardOutput {
 // The process's standard output: the bytes as they are, with no CR added to
 // a line end (on a Windows console, as UTF-16 text).
 StandardOutput& process_standard_output();
+
+// The process's standard error, written the same way: where a wrong command
+// line is answered.
+StandardOutput& process_standard_error();
 
 }  // namespace upgrade::host

@@ -10,14 +10,18 @@ namespace {
 
 class PosixStandardOutput : public StandardOutput {
  public:
+  explicit PosixStandardOutput(int stream) : stream_(stream) {}
   void write(std::string_view text) override {
     while (!text.empty()) {
-      const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+      const ssize_t n = ::write(stream_, text.data(), text.size());
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return;  // nowhere left to report to
       text.remove_prefix(static_cast<std::size_t>(n));
     }
   }
+
+ private:
+  int stream_;
 };
 
 }  // namespace
@@ -36,8 +40,13 @@ bool open_standard_streams() {
 }
 
 StandardOutput& process_standard_output() {
-  static PosixStandardOutput output;
+  static PosixStandardOutput output(STDOUT_FILENO);
   return output;
+}
+
+StandardOutput& process_standard_error() {
+  static PosixStandardOutput error(STDERR_FILENO);
+  return error;
 }
 
 }  // namespace upgrade::host

@@ -31,11 +31,15 @@ namespace {
 // console.
 class WindowsStandardOutput : public StandardOutput {
  public:
+  explicit WindowsStandardOutput(DWORD stream) : stream_(stream) {}
   void write(std::string_view text) override;
+
+ private:
+  DWORD stream_;
 };
 
 void WindowsStandardOutput::write(std::string_view text) {
-  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  const HANDLE out = ::GetStdHandle(stream_);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
   // The console takes UTF-16 text, whatever its code page; a file or a pipe
   // gets the bytes as they are.
@@ -62,8 +66,13 @@ void WindowsStandardOutput::write(std::string_view text) {
 }  // namespace
 
 StandardOutput& process_standard_output() {
-  static WindowsStandardOutput output;
+  static WindowsStandardOutput output(STD_OUTPUT_HANDLE);
   return output;
+}
+
+StandardOutput& process_standard_error() {
+  static WindowsStandardOutput error(STD_ERROR_HANDLE);
+  return error;
 }
 
 }  // namespace upgrade::host
