@@ -114,7 +114,8 @@ int Program::convert_file(std::optional<std::string> argument) {
     write_name(input_name_);
     console_.write_text(message_text(MSG_JOIN));
     if (target_directory_) {
-      // The directory as given, the name as the input's is shown.
+      // The directory as given, upper-cased as names are; the name after it
+      // is shown as the input's kind of name is.
       std::string directory = *target_directory_;
       host::upper_case(directory);
       console_.write_host_text(join_path(directory, "", host::host_folders().syntax().separator));
