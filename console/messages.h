@@ -11,6 +11,11 @@ enum MessageId : std::size_t {
   MSG_TITLE,
   MSG_NOTICE,
   MSG_USAGE,  // the answer to --help, lines ending in LF
+  // A wrong command line, on standard error: the complaint (the option
+  // follows it), then the short usage, lines ending in LF.
+  MSG_INVALID_OPTION,
+  MSG_OPTION_NEEDS_DIRECTORY,
+  MSG_SHORT_USAGE,
   MSG_PROMPT,
   MSG_NOT_FOUND,
   MSG_DBF_REFUSED_1,
@@ -19,6 +24,8 @@ enum MessageId : std::size_t {
   MSG_CANNOT_CREATE,
   MSG_HEADER_INCOMPLETE,
   MSG_NOT_DBASE2,
+  MSG_NO_TARGET_DIRECTORY,
+  MSG_WRITTEN_TWICE,
   MSG_LAST_UPDATE,
   MSG_RECORD_COUNT,
   MSG_RECORD_LENGTH,
@@ -28,6 +35,9 @@ enum MessageId : std::size_t {
   MSG_HEADER_SIZE,
   MSG_JOIN,
   MSG_CONVERTED,
+  // The line after a run of several names: the two counts follow each.
+  MSG_SUMMARY_CONVERTED,
+  MSG_SUMMARY_REFUSED,
   MESSAGE_COUNT
 };
 

@@ -22,4 +22,25 @@ std::string output_beside(std::string_view found_input) {
   return derive_output_name(name.substr(0, component) + last);
 }
 
+std::string output_in(std::string_view directory, std::string_view found_input) {
+  const std::size_t separator = found_input.find_last_of('/');
+  const std::size_t component = separator == std::string_view::npos ? 0 : separator + 1;
+  std::string last(found_input.substr(component));
+  host::upper_case(last);
+  return join_path(directory, derive_output_name(last), '/');
+}
+
+std::string join_path(std::string_view directory, std::string_view name, char separator) {
+  std::string path(directory);
+  // A drive alone ("C:") stands for its current folder.
+  const bool drive = path.size() == 2 && path[1] == ':';
+  if (!path.empty() && !drive && path.back() != '/' && path.back() != '\\') path += separator;
+  return path.append(name);
+}
+
+std::string_view last_component(std::string_view name) {
+  const std::size_t separator = name.find_last_of("/\\");
+  return separator == std::string_view::npos ? name : name.substr(separator + 1);
+}
+
 }  // namespace upgrade::driver

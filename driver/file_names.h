@@ -18,4 +18,16 @@ std::string derive_output_name(std::string_view input_name);
 // input and every byte the upper-case rule leaves alone keeps its value.
 std::string output_beside(std::string_view found_input);
 
+// The output's name on disk for an input found as `found_input`, in the
+// directory `directory` (a host path): named as output_beside names it,
+// joined to the directory by '/'.
+std::string output_in(std::string_view directory, std::string_view found_input);
+
+// `name` in `directory`: joined by `separator` unless the directory ends in
+// '/' or '\' already.
+std::string join_path(std::string_view directory, std::string_view name, char separator);
+
+// What follows the last '/' or '\' of `name` (all of it without one).
+std::string_view last_component(std::string_view name);
+
 }  // namespace upgrade::driver

@@ -1,24 +1,11 @@
 #include "driver/information.h"
 
-#include <string_view>
-
 #include "console/messages.h"
 #include "text/cp437.h"
 
 namespace upgrade::driver {
 
-std::optional<std::string> information_text(const std::vector<std::string>& arguments) {
-  if (arguments.size() != 1) return std::nullopt;
-  const std::string_view argument = arguments.front();
-  std::string_view text;
-  if (argument == "--help") {
-    text = console::message_text(console::MSG_USAGE);
-  } else if (argument == "--version") {
-    text = console::message_text(console::MSG_NOTICE);
-  } else {
-    return std::nullopt;
-  }
-  // The tables hold code page 437; a terminal or a pipe wants UTF-8 lines.
+std::string utf8_text(std::string_view text) {
   std::string out;
   for (const char c : text) {
     if (c == '\n') {
@@ -27,6 +14,12 @@ std::optional<std::string> information_text(const std::vector<std::string>& argu
       text::append_utf8(out, text::cp437_to_unicode(static_cast<unsigned char>(c)));
     }
   }
+  return out;
+}
+
+std::string information_text(CommandLine::Request request) {
+  std::string out = utf8_text(console::message_text(
+      request == CommandLine::Request::HELP ? console::MSG_USAGE : console::MSG_NOTICE));
   if (out.empty() || out.back() != '\n') out.push_back('\n');
   return out;
 }

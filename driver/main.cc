@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "driver/information.h"
+#include "driver/options.h"
 #include "driver/program.h"
 #include "host/break_flag.h"
 #include "host/exit_status.h"
@@ -16,20 +17,30 @@
 int main(int argc, char** argv) {
   using namespace upgrade;
   if (!host::open_standard_streams()) return host::EXIT_REFUSED;
-  std::vector<std::string> arguments = host::program_arguments(argc, argv);
+  driver::CommandLine command_line = driver::read_command_line(host::program_arguments(argc, argv));
   host::StandardOutput& standard_output = host::process_standard_output();
-  // --help and --version are answered on standard output, without a run; an
-  // answer that cannot be written (a full disk, a closed pipe) is a failure.
-  if (const auto text = driver::information_text(arguments)) {
-    if (const int error = host::write_standard_output(*text); error != 0) {
-      host::report_on_standard_error(driver::program_name(argc, argv), "write error", error);
-      return host::EXIT_REFUSED;
-    }
-    return host::EXIT_COMPLETED;
+  // --help and --version are answered on standard output, a wrong command
+  // line on standard error, without a run; an answer that cannot be written
+  // (a full disk, a closed pipe) is a failure.
+  switch (command_line.request) {
+    case driver::CommandLine::Request::CONVERT:
+      break;
+    case driver::CommandLine::Request::HELP:
+    case driver::CommandLine::Request::VERSION:
+      if (const int error = host::write_standard_output(driver::information_text(command_line.request));
+          error != 0) {
+        host::report_on_standard_error(driver::program_name(argc, argv), "write error", error);
+        return host::EXIT_REFUSED;
+      }
+      return host::EXIT_COMPLETED;
+    case driver::CommandLine::Request::WRONG:
+      host::process_standard_error().write(driver::wrong_command_line_text(command_line));
+      return host::EXIT_USAGE;
   }
   host::install_break_handling();
   const auto terminal = host::open_terminal();
   const auto file_system = host::open_file_system();
-  driver::Program program(*terminal, *file_system, standard_output, std::move(arguments));
+  driver::Program program(*terminal, *file_system, standard_output, std::move(command_line.names),
+                          std::move(command_line.target_directory));
   return program.run_program();
 }

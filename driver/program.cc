@@ -1,11 +1,13 @@
 #include "driver/program.h"
 
 #include <cerrno>
+#include <string>
 
 #include "driver/file_names.h"
 #include "driver/report.h"
 #include "host/break_flag.h"
 #include "host/file_name.h"
+#include "host/host_path.h"
 #include "host/run_time_error.h"
 
 namespace upgrade::driver {
@@ -13,39 +15,91 @@ namespace upgrade::driver {
 using namespace console;
 
 Program::Program(host::Terminal& terminal, host::FileSystem& file_system,
-                 host::StandardOutput& standard_output, std::vector<std::string> arguments)
+                 host::StandardOutput& standard_output, std::vector<std::string> arguments,
+                 std::optional<std::string> target_directory)
     : console_(terminal),
       file_system_(file_system),
       standard_output_(standard_output),
       arguments_(std::move(arguments)),
+      target_directory_(std::move(target_directory)),
       files_(file_system),
       conversion_(file_system) {}
 
 int Program::run_program() {
+  if (target_directory_) {
+    try {
+      if (!find_target_directory()) return host::EXIT_REFUSED;
+    } catch (const host::ProgramExit& exit) {
+      console_.flush();
+      return exit.status;
+    }
+  }
   if (arguments_.empty()) return convert_file(std::nullopt);
   int status = host::EXIT_COMPLETED;
+  int converted = 0, refused = 0;
   for (const std::string& argument : arguments_) {
     const int file_status = convert_file(argument);
     if (file_status == host::EXIT_REFUSED) {
       status = file_status;
+      ++refused;
     } else if (file_status != host::EXIT_COMPLETED) {
       return file_status;  // a run-time error or a break
+    } else {
+      ++converted;
+    }
+  }
+  if (arguments_.size() > 1) {
+    try {
+      show_summary(converted, refused);
+    } catch (const host::ProgramExit& exit) {
+      console_.flush();
+      return exit.status;
     }
   }
   return status;
 }
 
+void Program::show_banner() {
+  banner_shown_ = true;
+  console_.end_line();  // the output begins with an empty line
+  console_.write_text(message_text(MSG_TITLE));
+  console_.end_line();
+  console_.write_text(message_text(MSG_NOTICE));
+  console_.end_line();
+}
+
+bool Program::find_target_directory() {
+  show_banner();
+  const host::FileName directory{host::NameKind::HOST, *target_directory_};
+  if (directory.bytes.empty() || !file_system_.is_directory(directory)) {
+    console_.write_text(message_text(MSG_NO_TARGET_DIRECTORY));
+    console_.end_line();
+    console_.flush();
+    return false;
+  }
+  target_path_ = file_system_.found_name(directory).bytes;
+  return true;
+}
+
+void Program::show_summary(int converted, int refused) {
+  // Below the last file, as each file is below an empty line.
+  console_.end_line();
+  console_.write_text(message_text(MSG_SUMMARY_CONVERTED));
+  console_.write_text(std::to_string(converted));
+  console_.write_text(message_text(MSG_SUMMARY_REFUSED));
+  console_.write_text(std::to_string(refused));
+  console_.end_line();
+  console_.flush();
+}
+
 int Program::convert_file(std::optional<std::string> argument) {
   argument_ = std::move(argument);
   try {
-    // The output begins with an empty line, and one separates two files.
-    console_.end_line();
-    if (!banner_shown_) {
-      banner_shown_ = true;
-      console_.write_text(message_text(MSG_TITLE));
+    // An empty line separates two files.
+    if (banner_shown_) {
       console_.end_line();
-      console_.write_text(message_text(MSG_NOTICE));
-      console_.end_line();
+    } else {
+      show_banner();
     }
     open_files();
     const engine::ConversionState& state = conversion_.state();
@@ -56,8 +110,16 @@ int Program::convert_file(std::optional<std::string> argument) {
     console_.flush();  // the report is on the screen while the records are copied
     conversion_.copy_records();
     files_.commit();
+    if (const auto output = file_system_.identity(output_file_name_)) written_.insert(*output);
     write_name(input_name_);
     console_.write_text(message_text(MSG_JOIN));
+    if (target_directory_) {
+      // The directory as given, upper-cased as names are; the name after it
+      // is shown as the input's kind of name is.
+      std::string directory = *target_directory_;
+      host::upper_case(directory);
+      console_.write_host_text(join_path(directory, "", host::host_folders().syntax().separator));
+    }
     write_name(output_name_);
     console_.write_text(message_text(MSG_CONVERTED));
     console_.end_line();
@@ -135,19 +197,21 @@ void Program::open_files() {
     }
   }
 
-  output_name_ = derive_output_name(input_name_);
-  // The output is looked up once: the check and the creation below take the
-  // name found here as it stands.
-  const std::string beside = output_beside(file_system_.found_name(input_file_name_).bytes);
-  output_file_name_ = {host::NameKind::FOUND,
-                       file_system_.found_name({host::NameKind::BESIDE, beside}).bytes};
+  name_output();
   // Creating the output would empty the input: refused for the same name and
-  // for any other name of the same file.
-  if (input_name_ == output_name_ || file_system_.names_open_file(output_file_name_, files_.input())) {
+  // for any other name of the same file. In a target directory the name is
+  // another file's unless it leads back to the input.
+  const bool same_name = !target_directory_ && input_name_ == output_name_;
+  if (same_name || file_system_.names_open_file(output_file_name_, files_.input())) {
     console_.write_text(message_text(MSG_DBF_REFUSED_1));
     console_.write_text(message_text(MSG_DBF_REFUSED_2));
     console_.end_line();
     refuse(MSG_DBF_REFUSED_3);
+  }
+  // Two names with one output, or one file named twice: the first
+  // conversion stays.
+  if (const auto output = file_system_.identity(output_file_name_); output && written_.count(*output)) {
+    refuse(MSG_WRITTEN_TWICE);
   }
   switch (conversion_.start_input(files_.input())) {
     case engine::InputCheck::DBASE2:
@@ -159,6 +223,22 @@ void Program::open_files() {
   }
   if (!files_.create_output(output_file_name_)) refuse(MSG_CANNOT_CREATE);
   conversion_.start_output(files_.output());
+}
+
+void Program::name_output() {
+  // The output is looked up once: the check and the creation take the name
+  // found here as it stands.
+  const std::string found_input = file_system_.found_name(input_file_name_).bytes;
+  std::string output;
+  if (target_directory_) {
+    // Shown after the directory (write_name's part of the closing line).
+    output_name_ = std::string(last_component(derive_output_name(input_name_)));
+    output = output_in(target_path_, found_input);
+  } else {
+    output_name_ = derive_output_name(input_name_);
+    output = output_beside(found_input);
+  }
+  output_file_name_ = {host::NameKind::FOUND, file_system_.found_name({host::NameKind::BESIDE, output}).bytes};
 }
 
 }  // namespace upgrade::driver

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,17 +21,22 @@ namespace upgrade::driver {
 
 class Program {
  public:
-  // `arguments` are the command-line arguments after the program's name, as
-  // the host gives them (its own bytes); each, taken whole, names an input,
-  // and without one the program asks for the name.
+  // `arguments` are the names of the command line, as the host gives them
+  // (its own bytes); each, taken whole, names an input, and without one the
+  // program asks for the name. With `target_directory` (host bytes) every
+  // output goes into that directory instead of beside its input.
   Program(host::Terminal& terminal, host::FileSystem& file_system, host::StandardOutput& standard_output,
-          std::vector<std::string> arguments);
+          std::vector<std::string> arguments, std::optional<std::string> target_directory = std::nullopt);
 
   // Runs the program and returns its exit status: 0 after a completed run,
   // 1 after a refusal, 255 after a break, the error number after a run-time
   // error report. Several names are converted one after the other, each as
   // a run of its own: a refused file leaves the others to do and makes the
-  // status 1; a run-time error or a break ends the run there.
+  // status 1; a run-time error or a break ends the run there. A target
+  // directory that is none ends the run with status 1 before any file. An
+  // output this run has written is never written again: a later name that
+  // would is refused. After several names that did not end the run early, a
+  // line counts the files converted and refused.
   int run_program();
 
   // Obtains both names, opens the input and creates the output; ends the
@@ -43,6 +49,17 @@ class Program {
   // the checks, the conversion and the closing line. Returns the status a
   // run of this file alone would end with.
   int convert_file(std::optional<std::string> argument);
+
+  // The empty line the output begins with and the banner.
+  void show_banner();
+  // Shows the banner and checks the target directory; false, after its
+  // message, when it is no directory.
+  bool find_target_directory();
+  // The line after a run of several names.
+  void show_summary(int converted, int refused);
+  // The output's name on disk and as shown, into output_file_name_ and
+  // output_name_.
+  void name_output();
 
   // Opens input_file_name_; false when it cannot be opened. A break that
   // ended the wait for the file ends the run.
@@ -57,14 +74,17 @@ class Program {
   host::FileSystem& file_system_;
   host::StandardOutput& standard_output_;
   std::vector<std::string> arguments_;
-  std::optional<std::string> argument_;  // the name of the file now converted, if given
+  std::optional<std::string> target_directory_;  // as given
+  std::string target_path_;                      // as found
+  std::set<host::FileIdentity> written_;         // the outputs this run has written
+  std::optional<std::string> argument_;          // the name of the file now converted, if given
   bool banner_shown_ = false;
   ConversionFiles files_;
   engine::Conversion conversion_;
   host::FileName input_file_name_;   // as given, which the lookup tries first
   host::FileName output_file_name_;  // beside the input as it was found, itself as found
   std::string input_name_;           // upper-cased, as shown; of input_file_name_'s kind
-  std::string output_name_;          // derived from input_name_, as shown
+  std::string output_name_;          // derived from input_name_, as shown (in a target directory: after it)
 };
 
 }  // namespace upgrade::driver

@@ -6,6 +6,7 @@ namespace upgrade::host {
 enum ExitStatus : int {
   EXIT_COMPLETED = 0,
   EXIT_REFUSED = 1,
+  EXIT_USAGE = 2,  // a wrong command line: nothing converted
   EXIT_BREAK = 255,
 };
 

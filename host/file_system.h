@@ -2,6 +2,7 @@
 // in-memory or failing one in its place.
 #pragma once
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,15 @@ using FileHandle = int;
 struct IoResult {
   std::size_t count = 0;
   int error = 0;
+};
+
+// What tells one file from another under any of its names (links, letter
+// case, other spellings): its device and file number, on Windows the volume
+// serial number and the file index.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t number = 0;
+  auto operator<=>(const FileIdentity&) const = default;
 };
 
 class FileSystem {
@@ -62,6 +72,14 @@ class FileSystem {
   // folder of `name` here and keep it for create_output of the same name,
   // so that a folder renamed or replaced in between cannot move the output.
   virtual bool names_open_file(const FileName& name, FileHandle input) = 0;
+
+  // Whether `name` names a directory (through a link too). A file system
+  // that has none says no.
+  virtual bool is_directory(const FileName& /*name*/) { return false; }
+
+  // The identity of the file `name` names, a link followed; nothing when it
+  // names none (or the file system cannot tell).
+  virtual std::optional<FileIdentity> identity(const FileName& /*name*/) { return std::nullopt; }
 
   // Reads up to `count` bytes; fewer only when the input ends within them
   // (0 when it has ended already). A break while the read waits for bytes

@@ -9,8 +9,9 @@ namespace upgrade::host {
 
 // POSIX: the shell has split and unquoted the command line, so `argv` is
 // taken as it is. Windows: the process's command line, UTF-8 from its UTF-16
-// form, after the program's name, split by split_quoted_arguments
-// (host/windows/quoted_arguments.h); `argc` and `argv` are not used.
+// form, after the program's name, split by split_command_line
+// (host/windows/quoted_arguments.h), its wildcards expanded
+// (host/windows/wildcards.h); `argc` and `argv` are not used.
 std::vector<std::string> program_arguments(int argc, char** argv);
 
 }  // namespace upgrade::host

@@ -1,7 +1,8 @@
 // The process's standard streams: each opened on the null device when the
-// process was started without it, and the standard output, where the
-// run-time error report and the answers to --help and --version go. Each
-// host has its own source (host/posix/, host/windows/).
+// process was started without it; the standard output, where the run-time
+// error report and the answers to --help and --version go; the standard
+// error, for a wrong command line. Each host has its own source
+// (host/posix/, host/windows/).
 #pragma once
 
 #include <string_view>
@@ -33,5 +34,9 @@ int write_standard_output(std::string_view text);
 // Writes one line, "PROGRAM: WHAT: the system's text for `error`", to the
 // standard error, for a failure that has no other place to be told.
 void report_on_standard_error(std::string_view program, std::string_view what, int error);
+
+// The process's standard error, written the same way: where a wrong command
+// line is answered.
+StandardOutput& process_standard_error();
 
 }  // namespace upgrade::host

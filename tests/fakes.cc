@@ -21,7 +21,8 @@ int FakeTerminal::read_byte(int timeout_ms) {
 std::string MemoryFileSystem::found(const host::FileName& name) const {
   if (name.kind == host::NameKind::FOUND) return name.bytes;
   looked_up.push_back(name.bytes);
-  if (files.count(name.bytes) || aliases.count(name.bytes)) return name.bytes;
+  if (files.count(name.bytes) || aliases.count(name.bytes) || directories.count(name.bytes))
+    return name.bytes;
   std::string upper = name.bytes;
   host::upper_case(upper);
   return upper;
@@ -103,6 +104,19 @@ bool MemoryFileSystem::names_open_file(const host::FileName& name, host::FileHan
   if (input == 0) return false;
   const std::string file = target(name);
   return files.count(file) && handle(input).name == file;
+}
+
+bool MemoryFileSystem::is_directory(const host::FileName& name) {
+  host::FileName directory = name;
+  if (directory.bytes.ends_with('/')) directory.bytes.pop_back();  // "OUT/" is OUT
+  return !directory.bytes.empty() && directories.count(target(directory)) != 0;
+}
+
+std::optional<host::FileIdentity> MemoryFileSystem::identity(const host::FileName& name) {
+  if (name.bytes.empty()) return std::nullopt;
+  const std::string file = target(name);
+  if (!files.count(file) && !directories.count(file)) return std::nullopt;
+  return host::FileIdentity{0, numbers_.emplace(file, numbers_.size() + 1).first->second};
 }
 
 host::IoResult MemoryFileSystem::read(host::FileHandle file, std::uint8_t* buffer, std::size_t count) {

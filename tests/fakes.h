@@ -90,6 +90,7 @@ class MemoryFileSystem : public host::FileSystem {
   std::map<std::string, std::string> aliases;  // name -> the file it links to
   std::set<std::string> devices;               // written in place, as a device node is
   bool no_new_files = false;                   // the directory takes no new file
+  std::set<std::string> directories;           // names that are directories (their files are "DIR/NAME")
 
   int reads = 0, writes = 0, closes = 0, commits = 0, abandons = 0;
   std::vector<std::size_t> write_sizes;
@@ -109,11 +110,15 @@ class MemoryFileSystem : public host::FileSystem {
   int commit_output(host::FileHandle output) override;
   void abandon_output(host::FileHandle output) override;
   bool names_open_file(const host::FileName& name, host::FileHandle input) override;
+  bool is_directory(const host::FileName& name) override;
+  // A number for each file name, the same through an alias.
+  std::optional<host::FileIdentity> identity(const host::FileName& name) override;
   host::IoResult read(host::FileHandle file, std::uint8_t* buffer, std::size_t count) override;
   host::IoResult write(host::FileHandle file, const std::uint8_t* buffer, std::size_t count) override;
   int close(host::FileHandle file) override;
 
  private:
+  std::map<std::string, std::uint64_t> numbers_;         // the identities handed out
   std::string found(const host::FileName& name) const;   // the key the name finds
   std::string target(const host::FileName& name) const;  // after the aliases
   struct Open {

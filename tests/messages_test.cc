@@ -47,6 +47,15 @@ TEST(Messages, EveryTextWordForWord) {
       {MSG_HEADER_SIZE, "Size of dBase III header  :      ", "Größe des dBase-III-Headers:     "},
       {MSG_JOIN, " => ", " in "},
       {MSG_CONVERTED, " converted ! ", " convertiert!"},
+      {MSG_NO_TARGET_DIRECTORY, "   ....target directory not found!",
+       "   ....Zielverzeichnis nicht gefunden !"},
+      {MSG_WRITTEN_TWICE, "   ....PC file already written in this run!",
+       "   ....PC-File in diesem Lauf schon angelegt !"},
+      {MSG_SUMMARY_CONVERTED, "Files converted: ", "Dateien convertiert: "},
+      {MSG_SUMMARY_REFUSED, ", refused: ", ", abgelehnt: "},
+      {MSG_INVALID_OPTION, "upgrade_en: invalid option: ", "upgrade_de: ungültige Option: "},
+      {MSG_OPTION_NEEDS_DIRECTORY,
+       "upgrade_en: option needs a directory: ", "upgrade_de: Option verlangt ein Verzeichnis: "},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ENGLISH_MESSAGES[c.id], c.english) << c.id;
@@ -57,10 +66,17 @@ TEST(Messages, EveryTextWordForWord) {
 // The answer to --help begins with the synopsis and names the manual page.
 TEST(Messages, UsageNamesTheProgramAndItsPage) {
   const std::string_view english = ENGLISH_MESSAGES[MSG_USAGE], german = GERMAN_MESSAGES[MSG_USAGE];
-  EXPECT_TRUE(english.starts_with("Usage: upgrade_en [FILE]...\n")) << english;
+  EXPECT_TRUE(english.starts_with("Usage: upgrade_en [-t DIR] [FILE]...\n")) << english;
+  EXPECT_NE(english.find("--target-directory=DIR"), std::string_view::npos);
   EXPECT_NE(english.find("man upgrade_en"), std::string_view::npos);
   EXPECT_NE(english.find("./--help"), std::string_view::npos);
-  EXPECT_TRUE(german.starts_with("Aufruf: upgrade_de [DATEI]...\n")) << german;
+  EXPECT_TRUE(german.starts_with("Aufruf: upgrade_de [-t VERZEICHNIS] [DATEI]...\n")) << german;
+  EXPECT_NE(german.find("--target-directory="), std::string_view::npos);
+  // After a wrong option: the synopsis, and where to read more.
+  EXPECT_EQ(ENGLISH_MESSAGES[MSG_SHORT_USAGE],
+            "Usage: upgrade_en [-t DIR] [FILE]...\nMore: upgrade_en --help\n");
+  EXPECT_EQ(GERMAN_MESSAGES[MSG_SHORT_USAGE],
+            "Aufruf: upgrade_de [-t VERZEICHNIS] [DATEI]...\nMehr: upgrade_de --help\n");
   EXPECT_NE(german.find("man upgrade_de"), std::string_view::npos);
   EXPECT_NE(german.find("./--help"), std::string_view::npos);
 }

@@ -33,6 +33,14 @@ const std::string CANNOT_CREATE = english_text(console::MSG_CANNOT_CREATE) + "\r
 const std::string HEADER_INCOMPLETE = english_text(console::MSG_HEADER_INCOMPLETE) + "\r\n";
 const std::string JOIN = english_text(console::MSG_JOIN), CONVERTED = english_text(console::MSG_CONVERTED);
 const std::string BRIGHT = "\x1b[1m", NORMAL = "\x1b[22m";
+const std::string WRITTEN_TWICE = english_text(console::MSG_WRITTEN_TWICE) + "\r\n";
+const std::string NO_TARGET_DIRECTORY = english_text(console::MSG_NO_TARGET_DIRECTORY) + "\r\n";
+
+// The line after a run of several names.
+std::string summary(int converted, int refused) {
+  return english_text(console::MSG_SUMMARY_CONVERTED) + std::to_string(converted) +
+         english_text(console::MSG_SUMMARY_REFUSED) + std::to_string(refused) + "\r\n";
+}
 
 Bytes sample() {
   Bytes input = testing::dbase2_header({.record_count = 1, .fields = {{"NAME", 'C', 3}}});
@@ -476,9 +484,6 @@ TEST(Program, ManyNamesAreConvertedInTurnAsSeparateRunsWould) {
       {"an incomplete header first", {"short.db2", "c.db2"}, 1, {{"C.DBF", "C.DB2"}}},
       {"an output that cannot be created", {"ro.db2", "a.db2"}, 1, {{"A.DBF", "A.DB2"}}},
       {"an empty name", {"", "a.db2"}, 1, {{"A.DBF", "A.DB2"}}},
-      // As with two runs: the later conversion takes the name.
-      {"two names giving the same output", {"sales.db2", "sales.old"}, 0, {{"SALES.DBF", "SALES.OLD"}}},
-      {"the same file named twice", {"a.db2", "A.DB2"}, 0, {{"A.DBF", "A.DB2"}}},
       // The output of the first is there when the second is looked up.
       {"an earlier name's output named later", {"a.db2", "a.dbf"}, 1, {{"A.DBF", "A.DB2"}}},
   };
@@ -495,16 +500,19 @@ TEST(Program, ManyNamesAreConvertedInTurnAsSeparateRunsWould) {
     separate.read_only["RO.DBF"] = true;
     std::string dialogues;
     int worst = 0;
+    int counts[2] = {0, 0};  // converted, refused
     for (const std::string& argument : c.arguments) {
       FakeTerminal terminal;
       CapturedOutput out;
       const int status = Program(terminal, separate, out, {argument}).run_program();
       worst = std::max(worst, status);
+      ++counts[status == 0 ? 0 : 1];
       ASSERT_EQ(terminal.output.substr(0, BANNER.size()), BANNER);
       if (!dialogues.empty()) dialogues += "\r\n";
       dialogues += terminal.output.substr(BANNER.size());
     }
-    EXPECT_EQ(batch.dialogue(), dialogues);
+    // Below the last file, the line that counts them.
+    EXPECT_EQ(batch.dialogue(), dialogues + "\r\n" + summary(counts[0], counts[1]));
     EXPECT_EQ(worst, c.status);
     EXPECT_EQ(batch.fs.files, separate.files);
 
@@ -514,6 +522,145 @@ TEST(Program, ManyNamesAreConvertedInTurnAsSeparateRunsWould) {
     EXPECT_EQ(batch.fs.files, expected);
     EXPECT_EQ(batch.fs.open_handles(), 0u) << "a refused input was left open";
     EXPECT_EQ(batch.standard_output.text(), "");
+  }
+}
+
+// A later name whose output this run has written already is refused, with
+// or without a target directory, and the first conversion stays.
+TEST(Program, OneRunNeverReplacesAnOutputItHasWritten) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::optional<std::string> target;
+    std::map<std::string, std::string> outputs;  // each new file: the input it converts
+  } cases[] = {
+      {"two names giving the same output", {"sales.db2", "sales.old"}, {}, {{"SALES.DBF", "SALES.DB2"}}},
+      {"the same file named twice", {"a.db2", "A.DB2"}, {}, {{"A.DBF", "A.DB2"}}},
+      {"an output name that leads to an earlier output", {"a.db2", "link.db2"}, {}, {{"A.DBF", "A.DB2"}}},
+      {"one name in two folders, into one directory",
+       {"old/X.DBF", "new/x.dbf"},
+       "out",
+       {{"OUT/X.DBF", "OLD/X.DBF"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    h.fs.files = batch_folder();
+    h.fs.files["LINK.DB2"] = database_holding("lnk");
+    h.fs.aliases["LINK.DBF"] = "A.DBF";
+    h.fs.files["OLD/X.DBF"] = database_holding("old");
+    h.fs.files["NEW/X.DBF"] = database_holding("new");
+    h.fs.directories = {"OUT"};
+    std::map<std::string, Bytes> expected = h.fs.files;
+    Program program(h.terminal, h.fs, h.standard_output, c.arguments, c.target);
+    EXPECT_EQ(program.run_program(), 1);
+    for (const auto& [output, input] : c.outputs)
+      expected[output] = testing::expected_dbase3(expected.at(input));
+    EXPECT_EQ(h.fs.files, expected);
+    EXPECT_EQ(h.fs.created.size(), 1u) << "the second was started";
+    EXPECT_TRUE(h.dialogue().ends_with(CONVERTED + "\r\n\r\n" + WRITTEN_TWICE + "\r\n" + summary(1, 1)))
+        << h.dialogue();
+  }
+}
+
+#ifdef _WIN32
+constexpr char SEPARATOR = '\\';  // between the target directory and the name shown
+#else
+constexpr char SEPARATOR = '/';
+#endif
+
+// With a target directory every output goes there, named from its input's
+// last component; a DBF name is no refusal then, an output that leads to the
+// input still is.
+TEST(Program, TargetDirectoryTakesEveryOutput) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string target;
+    std::string typed;
+    int status;
+    std::map<std::string, std::string> outputs;  // each new file: the input it converts
+    std::string shown;                           // a part of the screen
+  } cases[] = {
+      {"DBF names",
+       {"x.dbf", "Y.DBF"},
+       "out",
+       "",
+       0,
+       {{"OUT/X.DBF", "X.DBF"}, {"OUT/Y.DBF", "Y.DBF"}},
+       "X.DBF" + JOIN + "OUT" + SEPARATOR + "X.DBF" + CONVERTED},
+      {"an input in a folder",
+       {"old/x.dbf"},
+       "out",
+       "",
+       0,
+       {{"OUT/X.DBF", "OLD/X.DBF"}},
+       "OLD/X.DBF" + JOIN + "OUT" + SEPARATOR + "X.DBF" + CONVERTED},
+      {"a directory ending in a separator",
+       {"a.db2"},
+       "OUT/",
+       "",
+       0,
+       {{"OUT/A.DBF", "A.DB2"}},
+       "A.DB2" + JOIN + "OUT/A.DBF" + CONVERTED},
+      {"a name typed at the prompt",
+       {},
+       "out",
+       "x.dbf\r",
+       0,
+       {{"OUT/X.DBF", "X.DBF"}},
+       "X.DBF" + JOIN + "OUT" + SEPARATOR + "X.DBF" + CONVERTED},
+      {"an output name in the directory that leads to the input",
+       {"link.dbf"},
+       "out",
+       "",
+       1,
+       {},
+       DBF_REFUSED},
+      {"a missing directory", {"x.dbf"}, "missing", "", 1, {}, NO_TARGET_DIRECTORY},
+      {"a file as the directory", {"x.dbf"}, "a.db2", "", 1, {}, NO_TARGET_DIRECTORY},
+      {"an empty directory name", {"x.dbf"}, "", "", 1, {}, NO_TARGET_DIRECTORY},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    h.fs.files = {{"X.DBF", database_holding("xxx")},
+                  {"Y.DBF", database_holding("yyy")},
+                  {"A.DB2", database_holding("aaa")},
+                  {"OLD/X.DBF", database_holding("old")},
+                  {"LINK.DBF", database_holding("lnk")}};
+    h.fs.aliases["OUT/LINK.DBF"] = "LINK.DBF";
+    h.fs.directories = {"OUT"};
+    h.terminal.type(c.typed);
+    std::map<std::string, Bytes> expected = h.fs.files;
+    Program program(h.terminal, h.fs, h.standard_output, c.arguments, c.target);
+    EXPECT_EQ(program.run_program(), c.status);
+    for (const auto& [output, input] : c.outputs)
+      expected[output] = testing::expected_dbase3(expected.at(input));
+    EXPECT_EQ(h.fs.files, expected);
+    EXPECT_NE(h.dialogue().find(c.shown), std::string::npos) << h.dialogue();
+    if (c.shown == NO_TARGET_DIRECTORY) {
+      EXPECT_EQ(h.dialogue(), NO_TARGET_DIRECTORY) << "no file is named";
+      EXPECT_EQ(h.fs.reads, 0);
+    }
+  }
+}
+
+TEST(Program, NoCountAfterOneNameOrARunTimeError) {
+  {
+    Harness h;
+    h.fs.files = batch_folder();
+    EXPECT_EQ(h.run({"a.db2"}), 0);
+    EXPECT_TRUE(h.dialogue().ends_with("A.DBF" + CONVERTED + "\r\n")) << h.dialogue();
+  }
+  {
+    Harness h;
+    h.fs.files = batch_folder();
+    h.fs.fault = MemoryFileSystem::Fault{MemoryFileSystem::Fault::WRITE, 2, 28};
+    EXPECT_EQ(h.run({"a.db2", "b.db2", "c.db2"}), 28);
+    EXPECT_EQ(h.dialogue().find(english_text(console::MSG_SUMMARY_CONVERTED)), std::string::npos)
+        << h.dialogue();
+    EXPECT_EQ(h.standard_output.text(), "Runtime error 028 at 0002:0030.\r\n");
   }
 }
 

@@ -417,6 +417,19 @@ void PosixFileSystem::abandon_output(FileHandle output) {
   close_folder();
 }
 
+bool PosixFileSystem::is_directory(const FileName& name) {
+  const auto path = to_host_path(name, listings_);
+  struct stat info;
+  return path && ::stat(path->c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::optional<FileIdentity> PosixFileSystem::identity(const FileName& name) {
+  const auto path = to_host_path(name, listings_);
+  struct stat info;
+  if (!path || ::stat(path->c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
 IoResult PosixFileSystem::read(FileHandle file, std::uint8_t* buffer, std::size_t count) {
   // A pipe or a terminal delivers a stream in pieces; they are joined so that
   // only the end of the input gives fewer bytes than asked. For a regular

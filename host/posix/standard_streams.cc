@@ -23,8 +23,12 @@ int write_all(int stream, std::string_view text) {
 
 class PosixStandardOutput : public StandardOutput {
  public:
+  explicit PosixStandardOutput(int stream) : stream_(stream) {}
   // A failure has nowhere left to be reported to.
-  void write(std::string_view text) override { write_all(STDOUT_FILENO, text); }
+  void write(std::string_view text) override { write_all(stream_, text); }
+
+ private:
+  int stream_;
 };
 
 }  // namespace
@@ -43,8 +47,13 @@ bool open_standard_streams() {
 }
 
 StandardOutput& process_standard_output() {
-  static PosixStandardOutput output;
+  static PosixStandardOutput output(STDOUT_FILENO);
   return output;
+}
+
+StandardOutput& process_standard_error() {
+  static PosixStandardOutput error(STDERR_FILENO);
+  return error;
 }
 
 int write_standard_output(std::string_view text) { return write_all(STDOUT_FILENO, text); }

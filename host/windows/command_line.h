@@ -2,8 +2,10 @@
 // UTF-16 text.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace upgrade::host::windows {
 
@@ -14,5 +16,9 @@ std::string command_tail(std::wstring_view command_line);
 
 // The process's own command line, through GetCommandLineW.
 std::string process_command_tail();
+
+// The files (not folders) of `folder` (UTF-8, "." the current one), through
+// FindFirstFileExW, for host/windows/wildcards.h.
+std::optional<std::vector<std::string>> list_files(const std::string& folder);
 
 }  // namespace upgrade::host::windows

@@ -68,15 +68,24 @@ int write_stream(DWORD stream, std::string_view text) {
 
 class WindowsStandardOutput : public StandardOutput {
  public:
+  explicit WindowsStandardOutput(DWORD stream) : stream_(stream) {}
   // A failure has nowhere left to be reported to.
-  void write(std::string_view text) override { write_stream(STD_OUTPUT_HANDLE, text); }
+  void write(std::string_view text) override { write_stream(stream_, text); }
+
+ private:
+  DWORD stream_;
 };
 
 }  // namespace
 
 StandardOutput& process_standard_output() {
-  static WindowsStandardOutput output;
+  static WindowsStandardOutput output(STD_OUTPUT_HANDLE);
   return output;
+}
+
+StandardOutput& process_standard_error() {
+  static WindowsStandardOutput error(STD_ERROR_HANDLE);
+  return error;
 }
 
 int write_standard_output(std::string_view text) { return write_stream(STD_OUTPUT_HANDLE, text); }

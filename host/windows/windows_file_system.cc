@@ -182,6 +182,27 @@ bool WindowsFileSystem::names_open_file(const FileName& name, FileHandle input) 
          a.nFileIndexLow == b.nFileIndexLow;
 }
 
+bool WindowsFileSystem::is_directory(const FileName& name) {
+  const auto path = file_path(name);
+  if (!path) return false;
+  const DWORD attributes = ::GetFileAttributesW(path->c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::optional<FileIdentity> WindowsFileSystem::identity(const FileName& name) {
+  const auto path = file_path(name);
+  if (!path) return std::nullopt;
+  const HANDLE named = ::CreateFileW(path->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = ::GetFileInformationByHandle(named, &info);
+  ::CloseHandle(named);
+  if (!known) return std::nullopt;
+  return FileIdentity{info.dwVolumeSerialNumber,
+                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
 IoResult WindowsFileSystem::read(FileHandle file, std::uint8_t* buffer, std::size_t count) {
   const HANDLE handle = handle_of(file);
   if (::GetFileType(handle) != FILE_TYPE_DISK) return read_stream(handle, buffer, count);

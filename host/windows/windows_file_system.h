@@ -25,6 +25,9 @@ class WindowsFileSystem : public FileSystem {
   int commit_output(FileHandle output) override;
   void abandon_output(FileHandle output) override;
   bool names_open_file(const FileName& name, FileHandle input) override;
+  bool is_directory(const FileName& name) override;
+  // The volume serial number and the file index.
+  std::optional<FileIdentity> identity(const FileName& name) override;
   IoResult read(FileHandle file, std::uint8_t* buffer, std::size_t count) override;
   IoResult write(FileHandle file, const std::uint8_t* buffer, std::size_t count) override;
   int close(FileHandle file) override;

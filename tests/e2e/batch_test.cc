@@ -1,13 +1,15 @@
 // Many names in one run, on a real directory of real dBase II files: one
 // banner, then each file as a run of it alone shows and converts it, with an
-// empty line between two files; refusals go on with the next name, a break
-// ends the run where a run of that file alone would end.
+// empty line between two files, and a line that counts them; refusals go on
+// with the next name, a break ends the run where a run of that file alone
+// would end.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <set>
 #include <thread>
 
 #include "tests/e2e/dialogue.h"
@@ -49,6 +51,9 @@ struct BatchCase {
   std::vector<std::string> arguments;
   int status;
   std::vector<std::pair<std::string, std::string>> outputs;  // output name, the file it converts
+  // The arguments whose output the run has written already: refused, where
+  // a run of their own would convert them.
+  std::set<std::size_t> written_before = {};
 };
 
 void PrintTo(const BatchCase& c, std::ostream* out) { *out << c.name; }
@@ -76,17 +81,19 @@ std::vector<BatchCase> batch_cases() {
        {"acg.db2", "short.db2", "tenant.db2"},
        1,
        {{"ACG.DBF", "ACG.DB2"}, {"TENANT.DBF", "TENANT.DB2"}}},
-      // As with two runs, the later conversion takes the name.
+      // One run never replaces an output it has written: the first stays.
       {"TwoNamesGivingTheSameOutput",
        {{"SALES.DB2", "ACG.DB2"}, {"SALES.OLD", "TENANT.DB2"}},
        {"sales.db2", "sales.old"},
-       0,
-       {{"SALES.DBF", "SALES.OLD"}}},
+       1,
+       {{"SALES.DBF", "SALES.DB2"}},
+       {1}},
       {"TheSameFileNamedTwice",
        {{"ACG.DB2", "ACG.DB2"}},
        {"acg.db2", "ACG.DB2"},
-       0,
-       {{"ACG.DBF", "ACG.DB2"}}},
+       1,
+       {{"ACG.DBF", "ACG.DB2"}},
+       {1}},
   };
 }
 
@@ -105,10 +112,18 @@ TEST_P(Batch, EachFileAsARunOfItAloneUnderOneBanner) {
   TempDir alone;
   fill(alone, c.folder);
   std::vector<std::string> expected;
-  for (const std::string& argument : c.arguments) {
-    Session single(alone, {.program = l.program, .arguments = {argument}});
+  int counts[2] = {0, 0};  // converted, refused
+  for (std::size_t i = 0; i < c.arguments.size(); ++i) {
+    if (c.written_before.count(i)) {
+      expected.emplace_back();
+      expected.push_back(trimmed(l.written_twice));
+      ++counts[1];
+      continue;
+    }
+    Session single(alone, {.program = l.program, .arguments = {c.arguments[i]}});
     const Outcome single_outcome = single.finish();
     ASSERT_TRUE(single_outcome.exited) << single_outcome.describe();
+    ++counts[single_outcome.status == 0 ? 0 : 1];
     const std::vector<std::string> lines = transcript_of(single);
     ASSERT_GT(lines.size(), 3u);
     // The banner once; an empty line before each further file.
@@ -119,6 +134,9 @@ TEST_P(Batch, EachFileAsARunOfItAloneUnderOneBanner) {
     }
     expected.insert(expected.end(), lines.begin() + 3, lines.end());
   }
+  // Below the last file, the line that counts them.
+  expected.emplace_back();
+  expected.push_back(l.summary(counts[0], counts[1]));
   EXPECT_EQ(batch, expected);
   EXPECT_EQ(std::count(batch.begin(), batch.end(), trimmed(l.title)), 1);
 

@@ -1,8 +1,8 @@
 #include "tests/e2e/dialogue.h"
 
 #include "console/messages.h"
-#include "text/cp437.h"
 #include "tests/expected_conversion.h"
+#include "text/cp437.h"
 
 namespace upgrade::e2e {
 
@@ -32,6 +32,10 @@ Language language_of(const char* name, std::string program, const console::Messa
       .header_size = shown(console::MSG_HEADER_SIZE),
       .join = shown(console::MSG_JOIN),
       .converted = shown(console::MSG_CONVERTED),
+      .no_target_directory = shown(console::MSG_NO_TARGET_DIRECTORY),
+      .written_twice = shown(console::MSG_WRITTEN_TWICE),
+      .summary_converted = shown(console::MSG_SUMMARY_CONVERTED),
+      .summary_refused = shown(console::MSG_SUMMARY_REFUSED),
   };
 }
 

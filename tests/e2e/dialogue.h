@@ -34,10 +34,19 @@ struct Language {
   std::string header_size;
   std::string join;
   std::string converted;
+  std::string no_target_directory;
+  std::string written_twice;
+  std::string summary_converted;
+  std::string summary_refused;
 
   // "IN.DB2 => IN.DBF converted ! " for these names.
   std::string closing(const std::string& input, const std::string& output) const {
     return input + join + output + converted;
+  }
+  // The line after a run of several names.
+  std::string summary(int converted_files, int refused_files) const {
+    return summary_converted + std::to_string(converted_files) + summary_refused +
+           std::to_string(refused_files);
   }
 };
 

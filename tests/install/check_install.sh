@@ -101,17 +101,17 @@ options)
       fail "$program --version wrote more than one line: $(cat "$scratch/out")"
     fi
   done <<EOF
-upgrade_en|--help|Usage: upgrade_en [FILE]...
+upgrade_en|--help|Usage: upgrade_en [-t DIR] [FILE]...
 upgrade_en|--help|Manual page: man upgrade_en
-upgrade_en|--help|named --help or --version is converted when given as ./--help or ./--version.
-upgrade_de|--help|Aufruf: upgrade_de [DATEI]...
-upgrade_de|--help|überschrieben). Ohne DATEI fragt das Programm nach dem Namen. Eine DATEI mit
+upgrade_en|--help|option is given as ./--help or after --.
+upgrade_de|--help|Aufruf: upgrade_de [-t VERZEICHNIS] [DATEI]...
+upgrade_de|--help|im Verzeichnis VERZEICHNIS, das es geben muss. Ohne DATEI fragt das Programm
 upgrade_de|--help|Handbuchseite: man upgrade_de
 upgrade_en|--version|$notice
 upgrade_de|--version|$notice
 EOF
-  # Anything but the sole argument is a name: beside another argument --help
-  # is the file of that name, and alone the file is given as ./--help.
+  # After -- every argument is a name: there --help is the file of that
+  # name, which elsewhere is given as ./--help.
   work=$scratch/options
   mkdir -p "$work"
   cp "$sample" "$work/--help"
@@ -129,7 +129,7 @@ EOF
     cmp -s "$sample" "$work/--help" || fail "upgrade_en $arguments changed its input"
   done <<'EOF'
 ./--help|./--HELP => ./--HELP.DBF converted ! 
---help --help|--HELP => --HELP.DBF converted ! 
+-- --help|--HELP => --HELP.DBF converted ! 
 EOF
   # The README shows the banner of this version.
   grep -E '^upgrade [0-9]' "$source/README.md" | sort -u >"$scratch/readme_notices"
@@ -165,7 +165,7 @@ completion)
         COMP_POINT=${#COMP_LINE}
         COMPREPLY=()
         "$function" "$program" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
-        offered=$(printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " ")
+        offered=$(printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | tr "\n" " ")
         if [[ "${offered% }" != "${expected% }" ]]; then
           echo "FAIL: $program \"$words\" offers \"${offered% }\", not \"$expected\""
           failures=$((failures + 1))
@@ -176,11 +176,19 @@ C => CUSTOMERS.DB2
 S => 
 b => backup.dbf
 n => 
-- => --help --version
+- => --help --target-directory --version -t
 --v => --version
+--t => --target-directory
 CUSTOMERS.DB2  => CUSTOMERS.DB2 backup.dbf old readme.txt
 CUSTOMERS.DB2 C => CUSTOMERS.DB2
-CUSTOMERS.DB2 - => 
+CUSTOMERS.DB2 - => --help --target-directory --version -t
+-t  => backup.dbf old
+-t o => old
+--target-directory  => backup.dbf old
+-t old  => CUSTOMERS.DB2 Mixed.DbF STORIES.DBF backup.dbf notes.dbf old readme.txt
+-t old S => STORIES.DBF
+n -t old  => CUSTOMERS.DB2 Mixed.DbF STORIES.DBF backup.dbf notes.dbf old readme.txt
+-- - => 
 EOF
     done
     exit $((failures > 0))
@@ -193,67 +201,80 @@ examples)
   prefix=$(install_prefix)
   export PATH=$prefix/bin:$PATH
   [ -d "$real" ] || { fail "no real dBase II files at $real"; exit 1; }
-  # The real files as they come off an old disk: named .DBF (one in lower
-  # case), beside what each converts to when converted alone.
-  originals=$scratch/originals reference=$scratch/reference
-  mkdir -p "$originals" "$reference"
+  # The real files as they come off an old disk: named .DBF, as they were
+  # found ("found"), and once with one in lower case ("mixed"); beside them
+  # what each converts to when converted alone.
+  found=$scratch/found mixed=$scratch/mixed reference=$scratch/reference
+  mkdir -p "$found" "$mixed" "$reference"
   names=()
   for file in "$real"/*.DB2; do
     base=$(basename "$file" .DB2)
     names+=("$base")
-    if [ "$base" = EMPBAK1 ]; then cp "$file" "$originals/empbak1.dbf"; else cp "$file" "$originals/$base.DBF"; fi
+    cp "$file" "$found/$base.DBF"
+    if [ "$base" = EMPBAK1 ]; then cp "$file" "$mixed/empbak1.dbf"; else cp "$file" "$mixed/$base.DBF"; fi
     cp "$file" "$reference/$base.DB2"
     (cd "$reference" && setsid --wait upgrade_en "$base.DB2" </dev/null >/dev/null 2>&1) ||
       fail "$base.DB2 does not convert on its own"
   done
   [ "${#names[@]}" -gt 0 ] || { fail "no *.DB2 files in $real"; exit 1; }
 
-  # After each run: every original kept under its .DB2 name, every output
-  # what the file converts to alone, nothing else but the log.
+  # After each run: every original as it was, every output in converted/
+  # what its file converts to alone, nothing else but the log.
   check_folder() {
-    local folder=$1 what=$2 base
+    local folder=$1 originals=$2 what=$3 base original
+    for original in "$originals"/*; do
+      cmp -s "$original" "$folder/$(basename "$original")" || fail "$what: $(basename "$original") changed"
+    done
     for base in "${names[@]}"; do
-      cmp -s "$reference/$base.DB2" "$folder/$base.DB2" || fail "$what: the original of $base is lost"
-      cmp -s "$reference/$base.DBF" "$folder/$base.DBF" || fail "$what: $base.DBF is not the conversion of $base"
+      cmp -s "$reference/$base.DBF" "$folder/converted/$base.DBF" ||
+        fail "$what: converted/$base.DBF is not the conversion of $base"
     done
     local count
-    count=$(find "$folder" -mindepth 1 ! -name convert.log | wc -l)
-    [ "$count" -eq $((2 * ${#names[@]})) ] || fail "$what: other files than the originals and outputs: $(ls "$folder")"
+    count=$(find "$folder" -mindepth 1 ! -name convert.log ! -name converted | wc -l)
+    [ "$count" -eq $((2 * ${#names[@]})) ] || fail "$what: other files than the originals and outputs: $(ls -R "$folder")"
   }
 
   # The README's folder example, word for word but for its cd; first at a
-  # terminal (script gives the run one), then without one: both runs log
-  # each conversion's closing line.
+  # terminal (script gives the run one), then without one: each run
+  # converts every file, and both end with the same status.
   sed -n '/^To convert a whole folder/,/^```$/p' "$source/README.md" | sed '1,/^```sh$/d; $d' >"$scratch/readme.sh"
   grep -qxF 'cd /path/to/old/files' "$scratch/readme.sh" || fail "the README's folder example has no cd line"
   sed -i 's|^cd /path/to/old/files$|:|' "$scratch/readme.sh"
-  grep -q 'upgrade_en' "$scratch/readme.sh" || { fail "no folder example in README.md"; exit 1; }
+  grep -q 'upgrade_en -t converted \*.DBF' "$scratch/readme.sh" || { fail "no folder example in README.md"; exit 1; }
   [ "$(script -qec tty /dev/null </dev/null | tr -d '\r')" != "not a tty" ] || fail "script gives no terminal"
   folder=$scratch/readme
-  cp -r "$originals" "$folder"
+  cp -r "$found" "$folder"
+  statuses=""
   for run in 1 2; do
+    status=0
     if [ "$run" = 1 ]; then
-      (cd "$folder" && script -qec "sh '$scratch/readme.sh'" /dev/null </dev/null >"$scratch/run.out" 2>&1) || true
+      # script passes on the status of what it runs (-e).
+      (cd "$folder" && script -qec "sh '$scratch/readme.sh'" /dev/null </dev/null >"$scratch/run.out" 2>&1) || status=$?
     else
-      (cd "$folder" && setsid --wait sh "$scratch/readme.sh" </dev/null >"$scratch/run.out" 2>&1) || true
+      (cd "$folder" && setsid --wait sh "$scratch/readme.sh" </dev/null >"$scratch/run.out" 2>&1) || status=$?
     fi
-    check_folder "$folder" "README example, run $run"
+    statuses="$statuses $status"
+    check_folder "$folder" "$found" "README example, run $run"
     for base in "${names[@]}"; do
-      logged=$(grep -cxF -- "$base.DB2 => $base.DBF converted ! " "$folder/convert.log" 2>/dev/null) || true
-      [ "$logged" = "$run" ] || fail "README example, run $run: convert.log holds the closing line of $base ${logged:-0} times"
+      grep -qF -- "$base.DBF => CONVERTED/$base.DBF converted ! " "$scratch/run.out" ||
+        fail "README example, run $run: no closing line for $base"
     done
   done
+  [ "$statuses" = " 0 0" ] || fail "README example: the runs end with the statuses$statuses, not 0 both times"
 
-  # The manual pages' folder examples, as man shows them.
+  # The manual pages' folder examples, as man shows them, on names in any
+  # letter case.
   for program in upgrade_en upgrade_de; do
     render_ascii "$prefix/share/man/man1/$program.1.gz" |
-      awk '/^ *for f in \*\.\[Dd\]\[Bb\]\[Ff\]/ { p = 1 } p && /^ *$/ { exit } p' >"$scratch/$program.sh"
-    grep -qF "$program *.[Dd][Bb]2" "$scratch/$program.sh" || { fail "no folder example in $program.1"; continue; }
+      awk '/^ *mkdir -p converted/ { p = 1 } p && /^ *$/ { exit } p' >"$scratch/$program.sh"
+    grep -qF "$program -t converted *.[Dd][Bb][Ff]" "$scratch/$program.sh" ||
+      { fail "no folder example in $program.1"; continue; }
     folder=$scratch/$program
-    cp -r "$originals" "$folder"
+    cp -r "$mixed" "$folder"
     for run in 1 2; do
-      (cd "$folder" && setsid --wait sh "$scratch/$program.sh" </dev/null >"$scratch/run.out" 2>&1) || true
-      check_folder "$folder" "$program.1 example, run $run"
+      (cd "$folder" && setsid --wait sh "$scratch/$program.sh" </dev/null >"$scratch/run.out" 2>&1) ||
+        fail "$program.1 example, run $run: status $?"
+      check_folder "$folder" "$mixed" "$program.1 example, run $run"
     done
   done
   ;;

@@ -30,5 +30,14 @@ TEST(SplitQuotedArguments, Table) {
   for (const auto& c : cases) EXPECT_EQ(split_quoted_arguments(c.line), c.arguments) << c.line;
 }
 
+TEST(SplitCommandLine, MarksTheBytesThatWereQuoted) {
+  const std::vector<CommandArgument> arguments = split_command_line("a\\\"*\".d*  \"x y\"");
+  ASSERT_EQ(arguments.size(), 2u);
+  EXPECT_EQ(arguments[0].text, "a\\*.d*");
+  EXPECT_EQ(arguments[0].quoted, (std::vector<bool>{false, false, true, false, false, false}));
+  EXPECT_EQ(arguments[1].text, "x y");
+  EXPECT_EQ(arguments[1].quoted, (std::vector<bool>{true, true, true}));
+}
+
 }  // namespace
 }  // namespace upgrade::host::windows

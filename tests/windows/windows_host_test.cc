@@ -204,8 +204,19 @@ TEST_F(WindowsHost, SameFileByAnyName) {
   EXPECT_FALSE(file_system_.names_open_file(host_name("OTHER.DB2"), *input));
   EXPECT_FALSE(file_system_.names_open_file(host_name("MISSING.DBF"), *input));
   EXPECT_FALSE(file_system_.names_open_file(host_name("NUL"), *input));
+  // The identity a run keeps of the outputs it wrote: the same under every
+  // spelling and link, another for another file.
+  const auto identity = file_system_.identity(host_name("INPUT.DB2"));
+  ASSERT_TRUE(identity);
+  EXPECT_EQ(file_system_.identity(host_name("sub/../input.db2")), identity);
+  EXPECT_NE(file_system_.identity(host_name("OTHER.DB2")), identity);
+  EXPECT_FALSE(file_system_.identity(host_name("MISSING.DBF")));
+  EXPECT_TRUE(file_system_.is_directory(host_name("sub")));
+  EXPECT_FALSE(file_system_.is_directory(host_name("INPUT.DB2")));
+  EXPECT_FALSE(file_system_.is_directory(host_name("MISSING")));
   if (::CreateHardLinkW(L"LINK.DBF", L"INPUT.DB2", nullptr)) {
     EXPECT_TRUE(file_system_.names_open_file(host_name("LINK.DBF"), *input));
+    EXPECT_EQ(file_system_.identity(host_name("link.dbf")), identity);
   } else {
     ADD_FAILURE() << "no hard link: error " << ::GetLastError();
   }

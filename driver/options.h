@@ -1,0 +1,42 @@
+// The command line's options, taken as getopt_long takes them, and the
+// names beside them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace upgrade::driver {
+
+struct CommandLine {
+  enum class Request {
+    CONVERT,  // convert the names (none: ask for one)
+    HELP,     // --help
+    VERSION,  // --version
+    WRONG,    // an option not known or without its directory: usage, nothing converted
+  };
+  Request request = Request::CONVERT;
+  // -t DIR, -tDIR, --target-directory=DIR, --target-directory DIR; the
+  // last one given counts.
+  std::optional<std::string> target_directory;
+  // Every argument that is no option, in the order given.
+  std::vector<std::string> names;
+  // For WRONG: the argument at fault, and whether it lacks its directory
+  // (else it is not known, or takes no value).
+  std::string wrong_argument;
+  bool directory_missing = false;
+};
+
+// Reads `arguments` (those after the program's name, the host's bytes) as
+// getopt_long does: options may stand before, between and after the names;
+// "--" ends them, so that every later argument is a name; "-" alone and the
+// empty argument are names; a long option may be shortened to any prefix
+// that is its own. The first of --help, --version and a wrong option decides
+// the request.
+CommandLine read_command_line(const std::vector<std::string>& arguments);
+
+// The text for standard error after a wrong command line, in the program's
+// language, UTF-8 with LF line ends.
+std::string wrong_command_line_text(const CommandLine& command_line);
+
+}  // namespace upgrade::driver

@@ -1,0 +1,90 @@
+#include "driver/options.h"
+
+#include <gtest/gtest.h>
+
+#include "console/messages.h"
+#include "tests/message_texts.h"
+
+namespace upgrade::driver {
+namespace {
+
+using Request = CommandLine::Request;
+using Names = std::vector<std::string>;
+
+TEST(CommandLine, OptionsAndNamesAsGetoptLongTakesThem) {
+  struct Case {
+    Names arguments;
+    Request request;
+    std::optional<std::string> target;
+    Names names;
+  } cases[] = {
+      {{}, Request::CONVERT, {}, {}},
+      {{"a.dbf", "b.dbf"}, Request::CONVERT, {}, {"a.dbf", "b.dbf"}},
+      {{"-t", "out", "a.dbf"}, Request::CONVERT, "out", {"a.dbf"}},
+      {{"-tout", "a.dbf"}, Request::CONVERT, "out", {"a.dbf"}},
+      {{"--target-directory=out", "a.dbf"}, Request::CONVERT, "out", {"a.dbf"}},
+      {{"--target-directory", "out", "a.dbf"}, Request::CONVERT, "out", {"a.dbf"}},
+      {{"--target=out", "a.dbf"}, Request::CONVERT, "out", {"a.dbf"}},  // a prefix of its own
+      {{"--t", "out"}, Request::CONVERT, "out", {}},
+      {{"--target-directory="}, Request::CONVERT, "", {}},  // no directory: the run says so
+      // After the names, between them, and the last one counts.
+      {{"a.dbf", "-t", "out"}, Request::CONVERT, "out", {"a.dbf"}},
+      {{"a", "-t", "one", "b", "-ttwo"}, Request::CONVERT, "two", {"a", "b"}},
+      // The directory is the next argument whatever it looks like.
+      {{"-t", "--", "a"}, Request::CONVERT, "--", {"a"}},
+      {{"-t", "-x"}, Request::CONVERT, "-x", {}},
+      // "--" ends the options; "-" and the empty argument are names.
+      {{"--", "-A.DB2", "--help", "-t"}, Request::CONVERT, {}, {"-A.DB2", "--help", "-t"}},
+      {{"-t", "out", "--", "--", "x"}, Request::CONVERT, "out", {"--", "x"}},
+      {{"-", ""}, Request::CONVERT, {}, {"-", ""}},
+      {{"./--help"}, Request::CONVERT, {}, {"./--help"}},
+      // --help and --version anywhere; the first request decides.
+      {{"--help"}, Request::HELP, {}, {}},
+      {{"a.dbf", "--version"}, Request::VERSION, {}, {"a.dbf"}},
+      {{"--he"}, Request::HELP, {}, {}},
+      {{"--v", "--help"}, Request::VERSION, {}, {}},
+      {{"--help", "-x"}, Request::HELP, {}, {}},
+      {{"-x", "--help"}, Request::WRONG, {}, {}},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = ::testing::PrintToString(c.arguments);
+    const CommandLine line = read_command_line(c.arguments);
+    EXPECT_EQ(line.request, c.request) << shown;
+    EXPECT_EQ(line.target_directory, c.target) << shown;
+    EXPECT_EQ(line.names, c.names) << shown;
+  }
+}
+
+TEST(CommandLine, WrongOptionsAreNamedWithTheShortUsage) {
+  struct Case {
+    Names arguments;
+    std::string wrong;
+    bool directory_missing;
+  } cases[] = {
+      {{"-x"}, "-x", false},
+      {{"a.dbf", "-T", "out"}, "-T", false},
+      {{"-xt", "out"}, "-x", false},
+      {{"--target-dir"}, "--target-dir", true},
+      {{"a", "-t"}, "-t", true},
+      {{"--HELP"}, "--HELP", false},
+      {{"--help=yes"}, "--help=yes", false},
+      {{"--versions"}, "--versions", false},
+      {{"--=out"}, "--=out", false},
+      {{"--target-directory-x=out"}, "--target-directory-x=out", false},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = ::testing::PrintToString(c.arguments);
+    const CommandLine line = read_command_line(c.arguments);
+    EXPECT_EQ(line.request, Request::WRONG) << shown;
+    EXPECT_EQ(line.wrong_argument, c.wrong) << shown;
+    EXPECT_EQ(line.directory_missing, c.directory_missing) << shown;
+    const console::MessageId complaint =
+        c.directory_missing ? console::MSG_OPTION_NEEDS_DIRECTORY : console::MSG_INVALID_OPTION;
+    EXPECT_EQ(wrong_command_line_text(line), testing::english_text(complaint) + c.wrong + "\n" +
+                                                 testing::english_text(console::MSG_SHORT_USAGE))
+        << shown;
+  }
+}
+
+}  // namespace
+}  // namespace upgrade::driver
