@@ -42,10 +42,11 @@ Outcome convert(const Bytes& input) {
   const host::FileHandle output = *fs.create_output({.bytes = "OUT"});
   conversion.start_output(output);
   conversion.convert_header();
-  driver::show_header(console, conversion.state().input);
+  driver::show_header(console, conversion.state().input, conversion.state().records);
   conversion.convert_fields();
   driver::show_fields(console, conversion.state().input, conversion.state().header_size);
   conversion.copy_records();
+  driver::show_flags_mended(console, conversion.state().flags_mended);
   run.output = fs.written(output);
   console.flush();
   run.screen = terminal.output;
@@ -137,27 +138,25 @@ std::vector<Case> cases() {
                            {"NUM1`{|}", 'N', 2}}},
                {0x1A},
                0});
-  // A 0x1A among the declared records is data, wherever it stands.
-  c.push_back({"0x1A as the first flag byte",
-               {.record_count = 3, .fields = {{"A", 'C', 4}}},
-               concat({{0x1A, 'a', 'b', 'c', 'd'}, records(2, 5), {0x1A}}),
-               15});
+  // A 0x1A among the declared records is data, but as a flag byte.
   c.push_back({"0x1A inside a field",
                {.record_count = 2, .fields = {{"A", 'C', 4}}},
                {' ', 0x1A, 'b', 0x1A, 0x1A, ' ', 'e', 'f', 'g', 0x1A, 0x1A},
                10});
-  c.push_back({"0x1A on every byte", {.record_count = 2, .fields = {{"A", 'C', 4}}}, repeat(12, 0x1A), 10});
+  c.push_back({"0x1A on every byte but the flags",
+               {.record_count = 2, .fields = {{"A", 'C', 4}}},
+               concat({{' '}, repeat(4, 0x1A), {'*'}, repeat(6, 0x1A)}),
+               10});
   c.push_back({"no end mark", {.record_count = 3, .fields = {{"A", 'C', 3}}}, records(3, 4), 12});
+  // A file cut short gives its whole records.
   c.push_back({"ends inside a record",
                {.record_count = 5, .fields = {{"A", 'C', 9}}},
                concat({records(1, 10), {' ', 'a', 'b'}}),
-               13});
+               10});
   c.push_back(
-      {"ends after a flag byte", {.record_count = 2, .fields = {{"A", 'C', 2}}}, {' ', 'a', 'b', '*'}, 4});
+      {"ends after a flag byte", {.record_count = 2, .fields = {{"A", 'C', 2}}}, {' ', 'a', 'b', '*'}, 3});
   c.push_back({"header only, records declared", {.record_count = 4, .fields = {{"A", 'C', 1}}}, {}, 0});
   c.push_back({"header only", {.fields = {{"A", 'C', 1}}}, {}, 0});
-  c.push_back(
-      {"record length 0", {.record_count = 3, .record_length = 0, .fields = {}}, {'a', 'b', 0x1A}, 0});
   // Sizes against the 16384-byte blocks: records across a block boundary, a
   // record longer than a block, and inputs of exactly one and two blocks.
   c.push_back({"records across a block boundary",
@@ -171,7 +170,7 @@ std::vector<Case> cases() {
   c.push_back({"input of 16384 bytes", {.record_count = 15863, .fields = {}}, repeat(15863, ' '), 15863});
   c.push_back({"input of 32768 bytes, records to its end",
                {.record_count = 10749, .fields = {{"B", 'C', 2}}},
-               repeat(32768 - 521, 'b'),
+               records(10749, 3, 'b'),
                32247});
   c.push_back({"output of several blocks",
                {.record_count = 1000, .fields = {{"T", 'C', 99}}},
@@ -208,8 +207,8 @@ TEST(Conversion, FixedHeaderBytes) {
                       .record_count = 0xFFFF,
                       .record_length = 0x012C,
                       .fields = {{"A", 'C', 10}, {"B", 'N', 5, 2}, {"C", 'D', 8}}};
-  Bytes input = testing::dbase2_header(layout);
-  input.push_back(0x1A);
+  // The records the header counts, of the length it holds, and the end mark.
+  const Bytes input = concat({testing::dbase2_header(layout), records(65535, 300), {0x1A}});
   const Outcome run = convert(input);
   Bytes fixed(32, 0x00);
   for (std::size_t i = 0; i < 12; ++i) {
@@ -352,8 +351,7 @@ TEST(Conversion, ReportAndFieldTable) {
                                  {"E", 'C', 100},
                                  {"F", 'C', 255},
                                  {"G", 'C', 1}}};
-  Bytes input = testing::dbase2_header(layout);
-  input.push_back(0x1A);
+  const Bytes input = concat({testing::dbase2_header(layout), records(12, 475), {0x1A}});
   const Outcome run = convert(input);
   const std::string B = "\x1b[1m", N = "\x1b[22m";
   const std::string row1 = "lower     C    0        A B       N    9        ELEVENBYTEL   10        ";

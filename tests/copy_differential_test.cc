@@ -13,7 +13,6 @@
 #include "engine/block_streams.h"
 #include "engine/conversion.h"
 #include "tests/byte_reader.h"
-#include "tests/expected_conversion.h"
 
 namespace upgrade::engine {
 namespace {
@@ -129,12 +128,16 @@ void program_copy(BlockReader& reader, BlockWriter& writer, std::size_t declared
   copy_bytes(reader, writer, declared);
 }
 
-// What the output must hold: the header the writer held, then the record
-// area as the input's header declares it.
+// What the output must hold: the header the writer held, then the bytes
+// asked for, record count × record length from offset 521, as far as the
+// input holds them, then one 0x1A.
 Bytes expected_output(const Case& c) {
   Bytes out = header_of(c.header_size);
-  const Bytes records = testing::expected_records(c.input);
-  out.insert(out.end(), records.begin(), records.end());
+  const std::size_t asked = std::size_t{c.record_count} * c.record_length;
+  const std::size_t held = std::min(asked, c.input.size() - DBASE2_HEADER_SIZE);
+  const auto from = c.input.begin() + static_cast<std::ptrdiff_t>(DBASE2_HEADER_SIZE);
+  out.insert(out.end(), from, from + static_cast<std::ptrdiff_t>(held));
+  out.push_back(END_OF_DATA);
   return out;
 }
 

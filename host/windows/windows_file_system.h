@@ -26,6 +26,8 @@ class WindowsFileSystem : public FileSystem {
   void abandon_output(FileHandle output) override;
   bool names_open_file(const FileName& name, FileHandle input) override;
   IoResult read(FileHandle file, std::uint8_t* buffer, std::size_t count) override;
+  std::optional<std::uint64_t> size(FileHandle file) override;
+  IoResult read_at(FileHandle file, std::uint64_t offset, std::uint8_t* buffer, std::size_t count) override;
   IoResult write(FileHandle file, const std::uint8_t* buffer, std::size_t count) override;
   int close(FileHandle file) override;
 
