@@ -1,8 +1,8 @@
 #include "tests/e2e/dialogue.h"
 
 #include "console/messages.h"
-#include "text/cp437.h"
 #include "tests/expected_conversion.h"
+#include "text/cp437.h"
 
 namespace upgrade::e2e {
 
