@@ -30,6 +30,12 @@ enum MessageId : std::size_t {
   MSG_RECORD_COUNT,
   MSG_RECORD_LENGTH,
   MSG_BYTES,
+  // Below the record length: how the output's records depart from the
+  // header's words, each followed by a number.
+  MSG_LENGTH_USED,   // the record length used
+  MSG_MORE_RECORDS,  // the count written, above the header's
+  MSG_FILE_ENDS,     // the count written, the whole records the file holds
+  MSG_FLAGS_MENDED,  // how many flag bytes were written as ' '
   MSG_FIELDS_TITLE,
   MSG_FIELD_HEADING,
   MSG_HEADER_SIZE,

@@ -52,6 +52,10 @@ const MessageTable GERMAN_MESSAGES = {
     "Anzahl Datens\x84tze:               ",                // MSG_RECORD_COUNT
     "L\x84nge eines Datensatzes:         ",                // MSG_RECORD_LENGTH
     " Bytes",                                              // MSG_BYTES
+    "   ....Satzl\x84nge passt nicht zu den Feldern, verwendet: ",  // MSG_LENGTH_USED
+    "   ....mehr Datens\x84tze als im Header gez\x84hlt, convertiert: ",  // MSG_MORE_RECORDS
+    "   ....Datei endet vorzeitig, ganze Datens\x84tze convertiert: ",  // MSG_FILE_ENDS
+    "   ....Satzkennungen au\xE1" "er ' ' und '*' als ' ' geschrieben: ",  // MSG_FLAGS_MENDED
     "Felder eines Datensatzes:",                           // MSG_FIELDS_TITLE
     "Name       Typ Gr\x94\xE1" "e      ",                 // MSG_FIELD_HEADING
     "Gr\x94\xE1" "e des dBase-III-Headers:     ",          // MSG_HEADER_SIZE

@@ -51,6 +51,10 @@ const MessageTable ENGLISH_MESSAGES = {
     "Number of records:               ",                   // MSG_RECORD_COUNT
     "Record length                    ",                   // MSG_RECORD_LENGTH
     " Bytes",                                              // MSG_BYTES
+    "   ....record length does not fit the fields, used: ",  // MSG_LENGTH_USED
+    "   ....more records than the header counts, converted: ",  // MSG_MORE_RECORDS
+    "   ....the file ends early, whole records converted: ",  // MSG_FILE_ENDS
+    "   ....record flags other than ' ' and '*', written as ' ': ",  // MSG_FLAGS_MENDED
     "Fields a record  contains",                           // MSG_FIELDS_TITLE
     "Name      Type Size       ",                          // MSG_FIELD_HEADING
     "Size of dBase III header  :      ",                   // MSG_HEADER_SIZE

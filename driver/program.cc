@@ -104,11 +104,13 @@ int Program::convert_file(std::optional<std::string> argument) {
     open_files();
     const engine::ConversionState& state = conversion_.state();
     conversion_.convert_header();
-    show_header(console_, state.input);
+    show_header(console_, state.input, state.records);
     conversion_.convert_fields();
     show_fields(console_, state.input, state.header_size);
     console_.flush();  // the report is on the screen while the records are copied
     conversion_.copy_records();
+    // Counted as the records pass, so shown after them.
+    show_flags_mended(console_, state.flags_mended);
     files_.commit();
     if (const auto output = file_system_.identity(output_file_name_)) written_.insert(*output);
     write_name(input_name_);

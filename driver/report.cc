@@ -36,9 +36,19 @@ void show_field(Console& console, const engine::Dbase2Field& field) {
   console.write_text("        ");
 }
 
+// A notice: the text, then the number (a record count or length, or a
+// number of records: at most 65535), bright to the end of its line.
+void show_notice(Console& console, MessageId text, std::size_t number) {
+  console.write_text(message_text(text));
+  console.bright_on();
+  console.write_number(static_cast<std::uint16_t>(number));
+  console.end_line();
+  console.bright_off();
+}
+
 }  // namespace
 
-void show_header(Console& console, const engine::Dbase2Header& header) {
+void show_header(Console& console, const engine::Dbase2Header& header, const engine::RecordPlan& records) {
   console.write_text(message_text(MSG_LAST_UPDATE));
   console.bright_on();
   console.write_number(header.day);
@@ -56,6 +66,14 @@ void show_header(Console& console, const engine::Dbase2Header& header) {
   console.bright_off();
 
   show_size(console, MSG_RECORD_LENGTH, header.record_length);
+
+  if (records.length != header.record_length) show_notice(console, MSG_LENGTH_USED, records.length);
+  if (records.count > header.record_count) show_notice(console, MSG_MORE_RECORDS, records.count);
+  if (records.count < header.record_count) show_notice(console, MSG_FILE_ENDS, records.count);
+}
+
+void show_flags_mended(Console& console, std::size_t count) {
+  if (count > 0) show_notice(console, MSG_FLAGS_MENDED, count);
 }
 
 void show_fields(Console& console, const engine::Dbase2Header& header, std::uint16_t header_size) {

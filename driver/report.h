@@ -7,9 +7,16 @@
 
 namespace upgrade::driver {
 
-// The date of the last update, the record count and the record length, each
-// value bright to the end of its line.
-void show_header(console::Console& console, const engine::Dbase2Header& header);
+// The date of the last update, the record count and the record length, as
+// the header holds them, each value bright to the end of its line; then a
+// notice for each way the planned records depart from them: the length
+// used, and the count written where it is more or fewer than counted.
+void show_header(console::Console& console, const engine::Dbase2Header& header,
+                 const engine::RecordPlan& records);
+
+// The notice for flag bytes written as ' ', with their number, where there
+// were any: known once the records are copied.
+void show_flags_mended(console::Console& console, std::size_t count);
 
 // The field table, three fields to a row, then the size of the dBase III
 // header, bright.

@@ -11,12 +11,20 @@ void BlockReader::fill() {
   if (result.error != 0) throw host::RunTimeError{result.error, host::ErrorSite::READ_INPUT};
   valid_count_ = result.count;
   position_ = 0;
+  ended_ = result.count < BLOCK_SIZE;
 }
 
-void BlockWriter::write_block(std::size_t count, host::ErrorSite site) {
+std::size_t BlockReader::read_past(std::uint8_t* buffer, std::size_t count) {
+  const host::IoResult result = file_system_.read(file_, buffer, count);
+  if (result.error != 0) throw host::RunTimeError{result.error, host::ErrorSite::READ_INPUT};
+  if (result.count < count) ended_ = true;
+  return result.count;
+}
+
+void BlockWriter::write_all(const std::uint8_t* bytes, std::size_t count, host::ErrorSite site) {
   std::size_t done = 0;
   while (done < count) {
-    const host::IoResult result = file_system_.write(file_, block_.data() + done, count - done);
+    const host::IoResult result = file_system_.write(file_, bytes + done, count - done);
     if (result.error != 0) throw host::RunTimeError{result.error, site};
     if (result.count == 0) throw host::RunTimeError{ENOSPC, site};
     done += result.count;
@@ -30,24 +38,16 @@ void BlockWriter::write_byte(std::uint8_t byte) {
 }
 
 void BlockWriter::block_full() {
-  write_block(BLOCK_SIZE, host::ErrorSite::WRITE_OUTPUT);
+  write_all(block_.data(), BLOCK_SIZE, host::ErrorSite::WRITE_OUTPUT);
   position_ = 0;
 }
 
 void BlockWriter::finish() {
-  if (position_ > 0) write_block(position_, host::ErrorSite::FINISH_OUTPUT);
+  if (position_ > 0) write_all(block_.data(), position_, host::ErrorSite::FINISH_OUTPUT);
 }
 
-void copy_bytes(BlockReader& reader, BlockWriter& writer, std::size_t count) {
-  while (count > 0) {
-    const std::size_t available = reader.bytes_left();
-    if (available == 0) break;  // the input has ended
-    const std::size_t run = std::min({available, writer.space_left(), count});
-    std::memcpy(writer.free_space(), reader.next_bytes(), run);
-    reader.consume(run);
-    writer.commit(run);
-    count -= run;
-  }
+void BlockWriter::write_past(const std::uint8_t* bytes, std::size_t count, host::ErrorSite site) {
+  write_all(bytes, count, site);
 }
 
 }  // namespace upgrade::engine

@@ -2,9 +2,11 @@
 // from its file in blocks of BLOCK_SIZE bytes only.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "host/file_system.h"
 #include "host/run_time_error.h"
@@ -41,6 +43,16 @@ class BlockReader {
     if (position_ == valid_count_ && valid_count_ == BLOCK_SIZE) fill();
   }
 
+  // For reads past the blocks, into a larger buffer: counts `count` bytes
+  // (up to bytes_left()) as delivered without reading the next block, and
+  // tells whether the input has ended (a read gave fewer bytes than asked).
+  void take(std::size_t count) { position_ += count; }
+  bool ended() const { return ended_; }
+  // Once the block is delivered (bytes_left() is 0) and the input has not
+  // ended: reads up to `count` bytes straight into `buffer`, fewer only where
+  // the input ends.
+  std::size_t read_past(std::uint8_t* buffer, std::size_t count);
+
  private:
   // Reads the next block; only the input's last block can be short.
   void fill();
@@ -50,6 +62,7 @@ class BlockReader {
   std::array<std::uint8_t, BLOCK_SIZE> block_{};
   std::size_t position_ = 0;
   std::size_t valid_count_ = 0;
+  bool ended_ = false;
 };
 
 class BlockWriter {
@@ -80,10 +93,15 @@ class BlockWriter {
   // Writes the pending bytes, if any.
   void finish();
 
+  // For writes from a larger buffer, while the block holds nothing pending
+  // (position() is 0): writes `count` bytes of `bytes` to the file, as a
+  // block is written; a failure is reported at `site`.
+  void write_past(const std::uint8_t* bytes, std::size_t count, host::ErrorSite site);
+
  private:
-  // Writes `count` bytes of the block; a write that stores fewer goes on with
+  // Writes `count` bytes from `bytes`; a write that stores fewer goes on with
   // the rest, and one that stores none is a failure (no space).
-  void write_block(std::size_t count, host::ErrorSite site);
+  void write_all(const std::uint8_t* bytes, std::size_t count, host::ErrorSite site);
   // The block is full: it goes to the file, and the next one starts empty.
   void block_full();
 
@@ -94,11 +112,31 @@ class BlockWriter {
 };
 
 // Moves `count` bytes from the reader to the writer, or fewer where the input
-// ends first. The bytes go in runs, each as long as both blocks allow: no run
-// crosses a block boundary of the reader or the writer, so the blocks are
-// read and written in the same calls and the same order as when each byte is
-// moved alone, with consume(1) and write_byte (the reader's refill before the
-// writer's block write when both fall on the same byte).
-void copy_bytes(BlockReader& reader, BlockWriter& writer, std::size_t count);
+// ends first, and returns how many it moved. The bytes go in runs, each as
+// long as both blocks allow: no run crosses a block boundary of the reader or
+// the writer, so the blocks are read and written in the same calls and the
+// same order as when each byte is moved alone, with consume(1) and
+// write_byte (the reader's refill before the writer's block write when both
+// fall on the same byte). `on_run(bytes, count)` sees each run in the
+// writer's block before it is counted as written, and may change it.
+template <typename OnRun>
+std::size_t copy_bytes(BlockReader& reader, BlockWriter& writer, std::size_t count, OnRun&& on_run) {
+  std::size_t moved = 0;
+  while (moved < count) {
+    const std::size_t available = reader.bytes_left();
+    if (available == 0) break;  // the input has ended
+    const std::size_t run = std::min({available, writer.space_left(), count - moved});
+    std::memcpy(writer.free_space(), reader.next_bytes(), run);
+    on_run(writer.free_space(), run);
+    reader.consume(run);
+    writer.commit(run);
+    moved += run;
+  }
+  return moved;
+}
+
+inline std::size_t copy_bytes(BlockReader& reader, BlockWriter& writer, std::size_t count) {
+  return copy_bytes(reader, writer, count, [](std::uint8_t*, std::size_t) {});
+}
 
 }  // namespace upgrade::engine

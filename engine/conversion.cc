@@ -1,5 +1,8 @@
 #include "engine/conversion.h"
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -23,13 +26,92 @@ constexpr std::size_t HEADER_SIZE_AT = 8;
 std::uint8_t low(std::uint32_t word) { return static_cast<std::uint8_t>(word & 0xFF); }
 std::uint8_t high(std::uint32_t word) { return static_cast<std::uint8_t>(word >> 8 & 0xFF); }
 
+// The record area of a regular input, read at offsets into the copy buffer.
+// A consistent table needs one byte; the plan's search through further
+// records reads windows that double up to the buffer's size, so that a
+// search costs few calls and a single look costs one small read.
+class FileRecordArea : public RecordArea {
+ public:
+  FileRecordArea(host::FileSystem& file_system, host::FileHandle file, std::uint64_t file_size,
+                 std::uint8_t* buffer)
+      : file_system_(file_system),
+        file_(file),
+        size_(file_size > DBASE2_HEADER_SIZE ? file_size - DBASE2_HEADER_SIZE : 0),
+        buffer_(buffer) {}
+
+  std::uint64_t size() const override { return size_; }
+
+  std::uint8_t byte_at(std::uint64_t offset) override {
+    if (offset < start_ || offset - start_ >= held_) {
+      const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(window_, size_ - offset));
+      const host::IoResult result = file_system_.read_at(file_, DBASE2_HEADER_SIZE + offset, buffer_, count);
+      if (result.error != 0) throw host::RunTimeError{result.error, host::ErrorSite::READ_INPUT};
+      start_ = offset;
+      held_ = result.count;
+      window_ = std::min(2 * window_, COPY_BUFFER_SIZE);
+      // A file cut short since its size was taken: no flag, no end mark.
+      if (held_ == 0) return 0x00;
+    }
+    return buffer_[offset - start_];
+  }
+
+ private:
+  host::FileSystem& file_system_;
+  host::FileHandle file_;
+  std::uint64_t size_;
+  std::uint8_t* buffer_;
+  std::uint64_t start_ = 0;
+  std::size_t held_ = 0;
+  std::size_t window_ = 1;
+};
+
+// Writes each flag byte that is neither ' ' nor '*' as ' ', as dBase II
+// reads it, over the record bytes as they pass in runs.
+class FlagMender {
+ public:
+  FlagMender(std::size_t length, bool on) : length_(on ? length : 0) {}
+
+  // Mends the flag bytes among the next `count` record bytes at `bytes`.
+  void mend(std::uint8_t* bytes, std::size_t count) {
+    if (length_ == 0) return;
+    std::size_t at = to_flag_;
+    for (; at < count; at += length_) {
+      if (bytes[at] != LIVE_FLAG && bytes[at] != DELETED_FLAG) {
+        bytes[at] = LIVE_FLAG;
+        ++mended_;
+      }
+    }
+    to_flag_ = at - count;
+  }
+  std::size_t mended() const { return mended_; }
+
+ private:
+  std::size_t length_;  // 0: nothing is mended
+  std::size_t to_flag_ = 0;
+  std::size_t mended_ = 0;
+};
+
 }  // namespace
 
+Conversion::Conversion(host::FileSystem& file_system)
+    : file_system_(file_system),
+      reader_(file_system),
+      writer_(file_system),
+      buffer_(std::make_unique<std::uint8_t[]>(COPY_BUFFER_SIZE)) {}
+
 InputCheck Conversion::start_input(host::FileHandle input) {
+  input_ = input;
   reader_.attach(input);
   reader_.start();
   ParsedHeader parsed = parse_dbase2_header(std::span(reader_.data(), reader_.valid_count()));
-  if (parsed.check == InputCheck::DBASE2) state_ = {std::move(parsed.header), 0};
+  if (parsed.check != InputCheck::DBASE2) return parsed.check;
+  state_ = {std::move(parsed.header), {}, 0, 0};
+  if (const std::optional<std::uint64_t> size = file_system_.size(input)) {
+    FileRecordArea area(file_system_, input, *size, buffer_.get());
+    state_.records = plan_records(state_.input, &area);
+  } else {
+    state_.records = plan_records(state_.input, nullptr);
+  }
   return parsed.check;
 }
 
@@ -40,13 +122,14 @@ void Conversion::start_output(host::FileHandle output) {
 
 void Conversion::convert_header() {
   const Dbase2Header& input = state_.input;
-  for (std::uint8_t byte : {std::uint8_t{0x03}, input.year, input.month, input.day, low(input.record_count),
-                            high(input.record_count), std::uint8_t{0}, std::uint8_t{0}}) {
+  const RecordPlan& records = state_.records;
+  for (std::uint8_t byte : {std::uint8_t{0x03}, input.year, input.month, input.day, low(records.count),
+                            high(records.count), std::uint8_t{0}, std::uint8_t{0}}) {
     writer_.write_byte(byte);
   }
   writer_.skip(2);  // the header size, known once the fields are counted
-  writer_.write_byte(low(input.record_length));
-  writer_.write_byte(high(input.record_length));
+  writer_.write_byte(low(records.length));
+  writer_.write_byte(high(records.length));
   for (std::size_t i = 12; i < 32; ++i) {
     writer_.write_byte(i == LANGUAGE_DRIVER_AT ? LANGUAGE_DRIVER_CP437 : 0x00);
   }
@@ -56,11 +139,9 @@ void Conversion::convert_fields() {
   const Dbase2Header& input = state_.input;
   std::uint32_t field_address = 11;  // behind the flag byte, as dBase III counts
   std::uint8_t previous_length = 0;
-  std::uint32_t width = 1;  // of a record: the flag byte and every field
   for (const Dbase2Field& field : input.fields) {
     field_address += previous_length;
     previous_length = field.length;
-    width += field.length;
 
     for (std::uint8_t byte : field.name) writer_.write_byte(host::upper_case_byte(byte));
     writer_.write_byte(field.type);
@@ -84,25 +165,50 @@ void Conversion::convert_fields() {
   state_.header_size = static_cast<std::uint16_t>(header_size);
   writer_.write_byte(low(state_.header_size));
   writer_.write_byte(high(state_.header_size));
-  // An empty table may carry any record length (real ones hold two spaces or
-  // another table's length); readers refuse a length that does not fit the
-  // fields, and with no records the length has nothing else to describe.
-  if (input.record_count == 0 && width != input.record_length && width <= 0xFFFF) {
-    writer_.write_byte(low(width));
-    writer_.write_byte(high(width));
-  }
   writer_.set_position(kept);
 }
 
 void Conversion::copy_records() {
-  // The records are record_count × record_length bytes from offset 521: real
-  // files count the flag byte in the record length, and their end mark
-  // follows the last record there. What lies behind (the end mark and the
-  // rest of the last disk sector, often old deleted data) stays behind, and
-  // one end mark closes the output's records. A 0x1A among the records is
-  // data. The reader still holds the first block, which holds offset 521.
+  // The records are count × length bytes from offset 521: real files count
+  // the flag byte in the record length, and their end mark follows the last
+  // record there. What lies behind (the end mark and the rest of the last
+  // disk sector, often old deleted data) stays behind, and one end mark
+  // closes the output's records. A 0x1A among the records is data, but as a
+  // flag byte. The reader still holds the first block, which holds offset
+  // 521.
+  const RecordPlan& plan = state_.records;
+  FlagMender mender(plan.length, plan.mend_flags);
   reader_.jump_to(DBASE2_HEADER_SIZE);
-  copy_bytes(reader_, writer_, std::size_t{state_.input.record_count} * state_.input.record_length);
+  std::size_t left = std::size_t{plan.count} * plan.length;
+
+  // The writer's first block, behind the header, in runs between the blocks.
+  const std::size_t first = std::min(left, writer_.space_left());
+  const std::size_t moved = copy_bytes(
+      reader_, writer_, first, [&](std::uint8_t* run, std::size_t count) { mender.mend(run, count); });
+  left -= moved;
+  // The rest, once the first block is written, through the copy buffer:
+  // the reader's block first, then straight from the file.
+  bool in_buffer = moved == first && left > 0;
+  while (in_buffer) {
+    std::uint8_t* const buffer = buffer_.get();
+    const std::size_t wanted = std::min(COPY_BUFFER_SIZE, left);
+    std::size_t got = std::min(reader_.bytes_left(), wanted);
+    std::memcpy(buffer, reader_.next_bytes(), got);
+    reader_.take(got);
+    if (got < wanted && !reader_.ended()) got += reader_.read_past(buffer + got, wanted - got);
+    mender.mend(buffer, got);
+    left -= got;
+    if (got < COPY_BUFFER_SIZE) {
+      // The last, shorter write, with the end mark.
+      buffer[got] = END_OF_DATA;
+      writer_.write_past(buffer, got + 1, host::ErrorSite::FINISH_OUTPUT);
+      state_.flags_mended = mender.mended();
+      return;
+    }
+    writer_.write_past(buffer, got, host::ErrorSite::WRITE_OUTPUT);
+    in_buffer = left > 0 && (reader_.bytes_left() > 0 || !reader_.ended());
+  }
+  state_.flags_mended = mender.mended();
   writer_.write_byte(END_OF_DATA);
   writer_.finish();
 }

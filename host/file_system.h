@@ -2,6 +2,7 @@
 // in-memory or failing one in its place.
 #pragma once
 
+#include <cerrno>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -85,6 +86,17 @@ class FileSystem {
   // (0 when it has ended already). A break while the read waits for bytes
   // (a pipe, a terminal) ends it with the error EINTR.
   virtual IoResult read(FileHandle file, std::uint8_t* buffer, std::size_t count) = 0;
+
+  // The size in bytes of an input that is a regular file; nothing for a
+  // stream (a pipe, a terminal), whose bytes can only be read in order.
+  virtual std::optional<std::uint64_t> size(FileHandle /*file*/) { return std::nullopt; }
+
+  // Reads up to `count` bytes from `offset` of a regular file, without moving
+  // the position that read() goes on from; fewer only where the file ends.
+  virtual IoResult read_at(FileHandle /*file*/, std::uint64_t /*offset*/, std::uint8_t* /*buffer*/,
+                           std::size_t /*count*/) {
+    return {0, ESPIPE};
+  }
 
   // One write call; it may store fewer bytes than asked (a full disk).
   virtual IoResult write(FileHandle file, const std::uint8_t* buffer, std::size_t count) = 0;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -14,6 +15,7 @@
 #endif
 #include "tests/byte_reader.h"
 #include "tests/fakes.h"
+#include "tests/temp_dir.h"
 
 namespace upgrade::engine {
 namespace {
@@ -89,6 +91,43 @@ TEST(BlockReader, PipeDeliveringSmallPiecesFillsWholeBlocks) {
   EXPECT_TRUE(reader.at_end());
   writer.join();
   ::close(fds[0]);
+#endif
+}
+
+// The look-ahead before the copy: a regular input tells its size and is read
+// at offsets, and the reads in order go on where they were; a pipe has no
+// size.
+TEST(PosixFileSystem, RegularInputIsReadAtOffsetsBesideTheReadsInOrder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the POSIX file system; the Windows host has its own test";
+#else
+  testing::TempDir dir;
+  const auto data = pattern(40000);
+  dir.write("IN.DB2", data);
+  host::PosixFileSystem fs;
+  const auto input = fs.open_input({host::NameKind::HOST, (dir / "IN.DB2").string()});
+  ASSERT_TRUE(input);
+  EXPECT_EQ(fs.size(*input), 40000u);
+  std::vector<std::uint8_t> first(100), at(50);
+  ASSERT_EQ(fs.read(*input, first.data(), first.size()).count, 100u);
+  const host::IoResult inside = fs.read_at(*input, 30000, at.data(), at.size());
+  EXPECT_EQ(inside.error, 0);
+  ASSERT_EQ(inside.count, 50u);
+  EXPECT_TRUE(std::equal(at.begin(), at.end(), data.begin() + 30000));
+  const host::IoResult past = fs.read_at(*input, 39990, at.data(), at.size());
+  EXPECT_EQ(past.count, 10u);
+  EXPECT_TRUE(std::equal(at.begin(), at.begin() + 10, data.begin() + 39990));
+  EXPECT_EQ(fs.read_at(*input, 50000, at.data(), at.size()).count, 0u);
+  std::vector<std::uint8_t> next(10);
+  ASSERT_EQ(fs.read(*input, next.data(), next.size()).count, 10u);
+  EXPECT_TRUE(std::equal(next.begin(), next.end(), data.begin() + 100)) << "the reads in order were moved";
+  EXPECT_EQ(fs.close(*input), 0);
+
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  EXPECT_FALSE(fs.size(fds[0]));
+  ::close(fds[0]);
+  ::close(fds[1]);
 #endif
 }
 

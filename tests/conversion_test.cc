@@ -29,23 +29,27 @@ struct Outcome {
   InputCheck check;
 };
 
-// The conversion steps and their report, in the order the program runs them.
-Outcome convert(const Bytes& input) {
+// The conversion steps and their report, in the order the program runs them,
+// from a file or, as a pipe delivers it, from the standard input.
+Outcome convert(const Bytes& input, testing::Reading reading = testing::Reading::FILE) {
   MemoryFileSystem fs;
   fs.files["IN"] = input;
+  fs.standard_input = input;
   FakeTerminal terminal(true, 200);
   console::Console console(terminal);
   Conversion conversion(fs);
   Outcome run;
-  run.check = conversion.start_input(*fs.open_input({.bytes = "IN"}));
+  const host::FileName name{.bytes = reading == testing::Reading::FILE ? "IN" : ""};
+  run.check = conversion.start_input(*fs.open_input(name));
   if (run.check != InputCheck::DBASE2) return run;
   const host::FileHandle output = *fs.create_output({.bytes = "OUT"});
   conversion.start_output(output);
   conversion.convert_header();
-  driver::show_header(console, conversion.state().input);
+  driver::show_header(console, conversion.state().input, conversion.state().records);
   conversion.convert_fields();
   driver::show_fields(console, conversion.state().input, conversion.state().header_size);
   conversion.copy_records();
+  driver::show_flags_mended(console, conversion.state().flags_mended);
   run.output = fs.written(output);
   console.flush();
   run.screen = terminal.output;
@@ -137,27 +141,25 @@ std::vector<Case> cases() {
                            {"NUM1`{|}", 'N', 2}}},
                {0x1A},
                0});
-  // A 0x1A among the declared records is data, wherever it stands.
-  c.push_back({"0x1A as the first flag byte",
-               {.record_count = 3, .fields = {{"A", 'C', 4}}},
-               concat({{0x1A, 'a', 'b', 'c', 'd'}, records(2, 5), {0x1A}}),
-               15});
+  // A 0x1A among the declared records is data, but as a flag byte.
   c.push_back({"0x1A inside a field",
                {.record_count = 2, .fields = {{"A", 'C', 4}}},
                {' ', 0x1A, 'b', 0x1A, 0x1A, ' ', 'e', 'f', 'g', 0x1A, 0x1A},
                10});
-  c.push_back({"0x1A on every byte", {.record_count = 2, .fields = {{"A", 'C', 4}}}, repeat(12, 0x1A), 10});
+  c.push_back({"0x1A on every byte but the flags",
+               {.record_count = 2, .fields = {{"A", 'C', 4}}},
+               concat({{' '}, repeat(4, 0x1A), {'*'}, repeat(6, 0x1A)}),
+               10});
   c.push_back({"no end mark", {.record_count = 3, .fields = {{"A", 'C', 3}}}, records(3, 4), 12});
+  // A file cut short gives its whole records.
   c.push_back({"ends inside a record",
                {.record_count = 5, .fields = {{"A", 'C', 9}}},
                concat({records(1, 10), {' ', 'a', 'b'}}),
-               13});
+               10});
   c.push_back(
-      {"ends after a flag byte", {.record_count = 2, .fields = {{"A", 'C', 2}}}, {' ', 'a', 'b', '*'}, 4});
+      {"ends after a flag byte", {.record_count = 2, .fields = {{"A", 'C', 2}}}, {' ', 'a', 'b', '*'}, 3});
   c.push_back({"header only, records declared", {.record_count = 4, .fields = {{"A", 'C', 1}}}, {}, 0});
   c.push_back({"header only", {.fields = {{"A", 'C', 1}}}, {}, 0});
-  c.push_back(
-      {"record length 0", {.record_count = 3, .record_length = 0, .fields = {}}, {'a', 'b', 0x1A}, 0});
   // Sizes against the 16384-byte blocks: records across a block boundary, a
   // record longer than a block, and inputs of exactly one and two blocks.
   c.push_back({"records across a block boundary",
@@ -171,7 +173,7 @@ std::vector<Case> cases() {
   c.push_back({"input of 16384 bytes", {.record_count = 15863, .fields = {}}, repeat(15863, ' '), 15863});
   c.push_back({"input of 32768 bytes, records to its end",
                {.record_count = 10749, .fields = {{"B", 'C', 2}}},
-               repeat(32768 - 521, 'b'),
+               records(10749, 3, 'b'),
                32247});
   c.push_back({"output of several blocks",
                {.record_count = 1000, .fields = {{"T", 'C', 99}}},
@@ -201,6 +203,218 @@ TEST(Conversion, WholeOutputsByteForByte) {
   }
 }
 
+// Damaged tables: the output holds the records the fields and the end mark
+// show, each flag byte ' ' or '*', and the report says what was mended.
+struct Notice {
+  console::MessageId text;
+  unsigned number;
+};
+
+struct DamagedCase {
+  const char* name;
+  std::uint16_t count;   // the header's words
+  std::uint16_t length;  // (the fields: one of 4 bytes, 5 a record with the flag)
+  Bytes tail;
+  unsigned written_count;  // the output's header words
+  unsigned written_length;
+  std::vector<Notice> notices;  // below the record length line, in order
+  std::size_t flags_mended;
+};
+
+std::vector<DamagedCase> damaged_cases() {
+  using console::MSG_FILE_ENDS, console::MSG_LENGTH_USED, console::MSG_MORE_RECORDS;
+  const Bytes end = {0x1A};
+  std::vector<DamagedCase> c;
+  c.push_back({"consistent", 3, 5, concat({records(3, 5), end, LEFTOVERS}), 3, 5, {}, 0});
+  c.push_back({"stale count: 3 counted, 4 before the end mark",
+               3,
+               5,
+               concat({records(4, 5), end, LEFTOVERS}),
+               4,
+               5,
+               {{MSG_MORE_RECORDS, 4}},
+               0});
+  c.push_back({"0 counted, 2 before the end mark, one deleted",
+               0,
+               5,
+               concat({{' ', 'a', 'b', 'c', 'd', '*', 'e', 'f', 'g', 'h'}, end}),
+               2,
+               5,
+               {{MSG_MORE_RECORDS, 2}},
+               0});
+  c.push_back({"no recovery: a record after the count with another flag byte",
+               3,
+               5,
+               concat({records(3, 5), {'x', 'a', 'b', 'c', 'd'}, end}),
+               3,
+               5,
+               {},
+               0});
+  c.push_back({"no recovery: no end mark at a record boundary",
+               3,
+               5,
+               concat({records(3, 5), {' ', 'a', 0x1A, 'c', ' ', 'x', 0x1A}}),
+               3,
+               5,
+               {},
+               0});
+  c.push_back({"no recovery: leftovers to the end, no end mark",
+               2,
+               5,
+               concat({records(2, 5), records(3, 5)}),
+               2,
+               5,
+               {},
+               0});
+  c.push_back({"ends inside its 4th record, 100 counted",
+               100,
+               5,
+               concat({records(3, 5), {' ', 'a'}}),
+               3,
+               5,
+               {{MSG_FILE_ENDS, 3}},
+               0});
+  c.push_back({"ends inside its first record", 4, 5, {' ', 'a', 'b'}, 0, 5, {{MSG_FILE_ENDS, 0}}, 0});
+  c.push_back(
+      {"65535 counted, 3 present", 65535, 5, concat({records(3, 5), end}), 3, 5, {{MSG_FILE_ENDS, 3}}, 0});
+  c.push_back(
+      {"record length 0 with records", 3, 0, concat({records(3, 5), end}), 3, 5, {{MSG_LENGTH_USED, 5}}, 0});
+  c.push_back({"a length shorter than the fields (no flag byte counted)",
+               3,
+               4,
+               concat({records(3, 5), end}),
+               3,
+               5,
+               {{MSG_LENGTH_USED, 5}},
+               0});
+  c.push_back({"length word 0x3A00, records of the fields' length and their end mark",
+               6,
+               0x3A00,
+               concat({records(6, 5), end, LEFTOVERS}),
+               6,
+               5,
+               {{MSG_LENGTH_USED, 5}},
+               0});
+  c.push_back({"a length longer than the fields, records of that length, then the end mark",
+               3,
+               8,
+               concat({records(3, 8), end}),
+               3,
+               8,
+               {},
+               0});
+  c.push_back({"empty, length 8224", 0, 8224, concat({end, LEFTOVERS}), 0, 5, {{MSG_LENGTH_USED, 5}}, 0});
+  c.push_back({"0x1A as the first flag, flags x and 0x00 among the counted records",
+               4,
+               5,
+               concat({{0x1A, 'a', 'b', 'c', 'd', 'x',  'e', 'f', 'g', 'h',
+                        '*',  'i', 'j', 'k', 'l', 0x00, 'm', 'n', 'o', 'p'},
+                       end}),
+               4,
+               5,
+               {},
+               3});
+  c.push_back({"stale count and length 0",
+               2,
+               0,
+               concat({records(4, 5), end}),
+               4,
+               5,
+               {{MSG_LENGTH_USED, 5}, {MSG_MORE_RECORDS, 4}},
+               0});
+  return c;
+}
+
+// The report's notice lines, from the record length line to the blank line.
+std::vector<std::string> notice_lines(const std::string& screen) {
+  const std::string bytes_line = english_text(console::MSG_BYTES) + "\r\n";
+  std::size_t at = screen.find(bytes_line) + bytes_line.size();
+  std::vector<std::string> lines;
+  for (;;) {
+    const std::size_t line_end = screen.find("\r\n", at);
+    std::string line = screen.substr(at, line_end - at);
+    at = line_end + 2;
+    if (line.rfind("\x1b[22m", 0) == 0) line.erase(0, 5);  // the bright value's end
+    if (line.empty()) return lines;
+    lines.push_back(line);
+  }
+}
+
+std::string notice_line(console::MessageId text, unsigned number) {
+  return english_text(text) + BRIGHT + std::to_string(number);
+}
+
+TEST(Conversion, DamagedTables) {
+  for (const DamagedCase& c : damaged_cases()) {
+    SCOPED_TRACE(c.name);
+    Bytes input = testing::dbase2_header(
+        {.record_count = c.count, .record_length = c.length, .fields = {{"A", 'C', 4}}});
+    input.insert(input.end(), c.tail.begin(), c.tail.end());
+    const Outcome run = convert(input);
+    ASSERT_EQ(run.check, InputCheck::DBASE2);
+    EXPECT_EQ(run.output, testing::expected_dbase3(input));
+    EXPECT_EQ(run.output[4] | run.output[5] << 8, static_cast<int>(c.written_count));
+    EXPECT_EQ(run.output[10] | run.output[11] << 8, static_cast<int>(c.written_length));
+    // The records area is exactly count × length bytes, then one end mark.
+    ASSERT_EQ(run.output.size(), 65 + c.written_count * c.written_length + 1);
+    EXPECT_EQ(run.output.back(), 0x1A);
+    for (std::size_t r = 0; r < c.written_count; ++r) {
+      const std::uint8_t flag = run.output[65 + r * c.written_length];
+      EXPECT_TRUE(flag == ' ' || flag == '*') << "record " << r;
+    }
+    // The report keeps the header's words, and says what departs from them.
+    EXPECT_NE(
+        run.screen.find(english_text(console::MSG_RECORD_COUNT) + BRIGHT + std::to_string(c.count) + "\r\n"),
+        std::string::npos);
+    EXPECT_NE(run.screen.find(english_text(console::MSG_RECORD_LENGTH) + BRIGHT + std::to_string(c.length) +
+                              english_text(console::MSG_BYTES)),
+              std::string::npos);
+    std::vector<std::string> expected;
+    for (const Notice& n : c.notices) expected.push_back(notice_line(n.text, n.number));
+    EXPECT_EQ(notice_lines(run.screen), expected);
+    const std::string flags = english_text(console::MSG_FLAGS_MENDED);
+    EXPECT_EQ(run.state.flags_mended, c.flags_mended);
+    if (c.flags_mended == 0) {
+      EXPECT_EQ(run.screen.find(flags), std::string::npos);
+    } else {
+      EXPECT_TRUE(run.screen.ends_with(
+          notice_line(console::MSG_FLAGS_MENDED, static_cast<unsigned>(c.flags_mended)) + "\r\n\x1b[22m"))
+          << run.screen;
+    }
+  }
+}
+
+// From a pipe nothing can be looked at ahead: the header's count stands,
+// the length follows the fields where they do not fit it, and a file that
+// ends early gives what it holds.
+TEST(Conversion, DamagedTablesFromAStream) {
+  struct Case {
+    const char* name;
+    std::uint16_t count, length;
+    Bytes tail;
+    unsigned written_count, written_length;
+    std::size_t copied;
+  } cases[] = {
+      {"stale count", 3, 5, concat({records(4, 5), {0x1A}}), 3, 5, 15},
+      {"ends inside its 4th record", 100, 5, concat({records(3, 5), {' ', 'a'}}), 100, 5, 17},
+      {"record length 0", 3, 0, concat({records(3, 5), {0x1A}}), 3, 5, 15},
+      {"length word 0x3A00", 6, 0x3A00, concat({records(6, 5), {0x1A}}), 6, 0x3A00, 31},
+      {"empty, length 8224", 0, 8224, {0x1A}, 0, 5, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes input = testing::dbase2_header(
+        {.record_count = c.count, .record_length = c.length, .fields = {{"A", 'C', 4}}});
+    input.insert(input.end(), c.tail.begin(), c.tail.end());
+    const Outcome run = convert(input, testing::Reading::STREAM);
+    ASSERT_EQ(run.check, InputCheck::DBASE2);
+    EXPECT_EQ(run.output, testing::expected_dbase3(input, testing::Reading::STREAM));
+    EXPECT_EQ(run.output[4] | run.output[5] << 8, static_cast<int>(c.written_count));
+    EXPECT_EQ(run.output[10] | run.output[11] << 8, static_cast<int>(c.written_length));
+    EXPECT_EQ(run.output.size(), 65 + c.copied + 1);
+  }
+}
+
 TEST(Conversion, FixedHeaderBytes) {
   Dbase2Layout layout{.month = 8,
                       .day = 27,
@@ -208,8 +422,8 @@ TEST(Conversion, FixedHeaderBytes) {
                       .record_count = 0xFFFF,
                       .record_length = 0x012C,
                       .fields = {{"A", 'C', 10}, {"B", 'N', 5, 2}, {"C", 'D', 8}}};
-  Bytes input = testing::dbase2_header(layout);
-  input.push_back(0x1A);
+  // The records the header counts, of the length it holds, and the end mark.
+  const Bytes input = concat({testing::dbase2_header(layout), records(65535, 300), {0x1A}});
   const Outcome run = convert(input);
   Bytes fixed(32, 0x00);
   for (std::size_t i = 0; i < 12; ++i) {
@@ -352,8 +566,7 @@ TEST(Conversion, ReportAndFieldTable) {
                                  {"E", 'C', 100},
                                  {"F", 'C', 255},
                                  {"G", 'C', 1}}};
-  Bytes input = testing::dbase2_header(layout);
-  input.push_back(0x1A);
+  const Bytes input = concat({testing::dbase2_header(layout), records(12, 475), {0x1A}});
   const Outcome run = convert(input);
   const std::string B = "\x1b[1m", N = "\x1b[22m";
   const std::string row1 = "lower     C    0        A B       N    9        ELEVENBYTEL   10        ";

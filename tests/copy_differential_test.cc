@@ -13,7 +13,9 @@
 #include "engine/block_streams.h"
 #include "engine/conversion.h"
 #include "tests/byte_reader.h"
+#include "tests/dbase2_builder.h"
 #include "tests/expected_conversion.h"
+#include "tests/fakes.h"
 
 namespace upgrade::engine {
 namespace {
@@ -129,12 +131,16 @@ void program_copy(BlockReader& reader, BlockWriter& writer, std::size_t declared
   copy_bytes(reader, writer, declared);
 }
 
-// What the output must hold: the header the writer held, then the record
-// area as the input's header declares it.
+// What the output must hold: the header the writer held, then the bytes
+// asked for, record count × record length from offset 521, as far as the
+// input holds them, then one 0x1A.
 Bytes expected_output(const Case& c) {
   Bytes out = header_of(c.header_size);
-  const Bytes records = testing::expected_records(c.input);
-  out.insert(out.end(), records.begin(), records.end());
+  const std::size_t asked = std::size_t{c.record_count} * c.record_length;
+  const std::size_t held = std::min(asked, c.input.size() - DBASE2_HEADER_SIZE);
+  const auto from = c.input.begin() + static_cast<std::ptrdiff_t>(DBASE2_HEADER_SIZE);
+  out.insert(out.end(), from, from + static_cast<std::ptrdiff_t>(held));
+  out.push_back(END_OF_DATA);
   return out;
 }
 
@@ -282,6 +288,65 @@ TEST(CopyDifferential, ShortWritesGoOnInTheSamePieces) {
     const CopyRun slow = run_copy(c, 0, max_write, byte_loop);
     ASSERT_TRUE(fast.output == expected_output(c));
     ASSERT_TRUE(fast.log == slow.log);
+  }
+}
+
+// The whole record copy, through the writer's first block and then the copy
+// buffer, on random tables of up to 32 fields (damaged or not) across the
+// buffer's size: the output is what the rule gives, written as the first
+// block, then full pieces of the buffer, then one shorter write; and with
+// short writes (a filling disk) it is the same.
+TEST(RecordCopy, RandomTablesGiveTheRulesOutputInBlockAndBufferPieces) {
+  for (std::uint64_t i = 0; i < 200; ++i) {
+    const std::uint64_t seed = BASE_SEED + 300000 + i;
+    std::mt19937_64 random(seed);
+    std::vector<testing::FieldLayout> fields(1 + random() % 32);
+    std::size_t width = 1;
+    for (auto& field : fields) {
+      field.length = static_cast<std::uint8_t>(1 + random() % 255);
+      width += field.length;
+    }
+    const std::size_t area = random() % (3 * COPY_BUFFER_SIZE + BLOCK);
+    Bytes tail(area);
+    for (std::size_t k = 0; k < area; ++k) {
+      // Mostly live and deleted flags at record starts, now and then another.
+      tail[k] = k % width == 0 ? (random() % 9 == 0 ? static_cast<std::uint8_t>(random()) : ' ')
+                               : static_cast<std::uint8_t>('A' + random() % 26);
+    }
+    const std::size_t whole = area / width;
+    if (whole > 0 && random() % 2 == 0) tail[(random() % whole) * width] = END_OF_DATA;  // an end mark
+    const auto counted = static_cast<std::uint16_t>(random() % 3 == 0 ? random() % 0x10000 : whole);
+    const auto length = static_cast<std::uint16_t>(random() % 4 == 0 ? random() % 600 : width);
+    Bytes input =
+        testing::dbase2_header({.record_count = counted, .record_length = length, .fields = fields});
+    input.insert(input.end(), tail.begin(), tail.end());
+    const Bytes expected = testing::expected_dbase3(input);
+    for (const std::size_t max_write : {SIZE_MAX, std::size_t{1 + seed % 9000}}) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(counted) + " records of " +
+                   std::to_string(length) + ", fields " + std::to_string(width) + ", area " +
+                   std::to_string(area) + ", writes of at most " + std::to_string(max_write));
+      testing::MemoryFileSystem fs;
+      fs.files["IN"] = input;
+      fs.max_write = max_write;
+      Conversion conversion(fs);
+      ASSERT_EQ(conversion.start_input(*fs.open_input({.bytes = "IN"})), InputCheck::DBASE2);
+      const host::FileHandle output = *fs.create_output({.bytes = "OUT"});
+      conversion.start_output(output);
+      conversion.convert_header();
+      conversion.convert_fields();
+      conversion.copy_records();
+      ASSERT_TRUE(fs.written(output) == expected);
+      if (max_write != SIZE_MAX) continue;
+      std::vector<std::size_t> sizes;
+      std::size_t left = expected.size();
+      if (left > BLOCK) {
+        sizes.push_back(BLOCK);
+        left -= BLOCK;
+        for (; left > COPY_BUFFER_SIZE; left -= COPY_BUFFER_SIZE) sizes.push_back(COPY_BUFFER_SIZE);
+      }
+      sizes.push_back(left);
+      EXPECT_EQ(fs.write_sizes, sizes);
+    }
   }
 }
 

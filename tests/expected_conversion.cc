@@ -9,6 +9,7 @@ namespace {
 constexpr std::size_t RECORDS_AT = 521;
 constexpr std::size_t FIRST_BLOCK = 16384;
 constexpr std::size_t MOST_FIELDS = 510;
+constexpr std::size_t MOST_DBASE2_FIELDS = 32;
 
 unsigned word_at(const Bytes& b, std::size_t at) { return b[at] | b[at + 1] << 8; }
 
@@ -17,9 +18,54 @@ void put_word(Bytes& b, std::size_t at, unsigned value) {
   b[at + 1] = static_cast<std::uint8_t>(value >> 8 & 0xFF);
 }
 
+// The records the output holds.
+struct Records {
+  unsigned count;
+  unsigned length;
+  std::size_t bytes;  // copied from offset 521
+  bool mend;          // flag bytes other than ' ' and '*' become ' '
+};
+
+Records records_of(const Bytes& input, std::size_t fields, Reading reading) {
+  const std::size_t n = word_at(input, 1);
+  const std::size_t stored = word_at(input, 6);
+  std::size_t width = 1;
+  for (std::size_t f = 0; f < fields; ++f) width += input[8 + 16 * f + 12];
+  const std::size_t area = input.size() - RECORDS_AT;
+  const auto at = [&](std::size_t offset) { return input[RECORDS_AT + offset]; };
+  const auto mark_at = [&](std::size_t offset) { return offset < area && at(offset) == 0x1A; };
+
+  if (fields > MOST_DBASE2_FIELDS) {
+    const std::size_t length = n == 0 && width <= 0xFFFF ? width : stored;
+    return {static_cast<unsigned>(n), static_cast<unsigned>(length), std::min(n * length, area), false};
+  }
+  std::size_t length = stored;
+  if ((n == 0 && stored != width) || (n > 0 && stored < width)) length = width;
+  if (reading == Reading::FILE && n > 0 && stored > width && mark_at(n * width) && !mark_at(n * stored)) {
+    length = width;
+  }
+  if (reading == Reading::STREAM) {
+    return {static_cast<unsigned>(n), static_cast<unsigned>(length), std::min(n * length, area), true};
+  }
+  std::size_t count = n;
+  if (area < n * length) {
+    count = area / length;
+  } else if (n * length < area && at(n * length) != 0x1A) {
+    for (std::size_t k = n + 1; k <= 0xFFFF && k * length < area; ++k) {
+      const std::uint8_t flag = at((k - 1) * length);
+      if (flag != ' ' && flag != '*') break;
+      if (at(k * length) == 0x1A) {
+        count = k;
+        break;
+      }
+    }
+  }
+  return {static_cast<unsigned>(count), static_cast<unsigned>(length), count * length, true};
+}
+
 }  // namespace
 
-ExpectedConversion expected_conversion(const Bytes& input) {
+ExpectedConversion expected_conversion(const Bytes& input, Reading reading) {
   if (input.empty()) return {Verdict::HEADER_INCOMPLETE, {}};
   if (input[0] != 0x02) return {Verdict::NOT_DBASE2, {}};
   if (input.size() < RECORDS_AT) return {Verdict::HEADER_INCOMPLETE, {}};
@@ -30,10 +76,7 @@ ExpectedConversion expected_conversion(const Bytes& input) {
   while (8 + 16 * fields < held && input[8 + 16 * fields] != 0x0D) ++fields;
   if (8 + 16 * fields >= held || fields > MOST_FIELDS) return {Verdict::HEADER_INCOMPLETE, {}};
 
-  const unsigned count = word_at(input, 1);
-  const unsigned length = word_at(input, 6);
-  unsigned width = 1;
-  for (std::size_t f = 0; f < fields; ++f) width += input[8 + 16 * f + 12];
+  const Records records = records_of(input, fields, reading);
   const bool day_first = input[3] > 12 && input[4] >= 1 && input[4] <= 12;
 
   Bytes out(32, 0x00);
@@ -41,9 +84,9 @@ ExpectedConversion expected_conversion(const Bytes& input) {
   out[1] = input[5];
   out[2] = day_first ? input[4] : input[3];
   out[3] = day_first ? input[3] : input[4];
-  put_word(out, 4, count);
+  put_word(out, 4, records.count);
   put_word(out, 8, static_cast<unsigned>(32 * fields + 33));
-  put_word(out, 10, count == 0 && width <= 0xFFFF ? width : length);
+  put_word(out, 10, records.length);
   out[29] = 0x01;
 
   unsigned address = 11;
@@ -66,23 +109,21 @@ ExpectedConversion expected_conversion(const Bytes& input) {
   }
   out.push_back(0x0D);
 
-  const Bytes records = expected_records(input);
-  out.insert(out.end(), records.begin(), records.end());
-  return {Verdict::CONVERTED, out};
-}
-
-Bytes expected_records(const Bytes& input) {
-  // Real files count the flag byte in the record length, and their records
-  // end at 521 + count × length; what follows is left out.
-  const std::size_t declared = std::size_t{word_at(input, 1)} * word_at(input, 6);
-  const std::size_t held = std::min(declared, input.size() - RECORDS_AT);
-  Bytes out(input.begin() + RECORDS_AT, input.begin() + static_cast<std::ptrdiff_t>(RECORDS_AT + held));
+  std::size_t mended = 0;
+  for (std::size_t i = 0; i < records.bytes; ++i) {
+    std::uint8_t byte = input[RECORDS_AT + i];
+    if (records.mend && i % records.length == 0 && byte != ' ' && byte != '*') {
+      byte = ' ';
+      ++mended;
+    }
+    out.push_back(byte);
+  }
   out.push_back(0x1A);
-  return out;
+  return {Verdict::CONVERTED, out, records.count, records.length, mended};
 }
 
-Bytes expected_dbase3(const Bytes& input) {
-  ExpectedConversion expected = expected_conversion(input);
+Bytes expected_dbase3(const Bytes& input, Reading reading) {
+  ExpectedConversion expected = expected_conversion(input, reading);
   if (expected.verdict != Verdict::CONVERTED) throw std::invalid_argument("the converter refuses this input");
   return std::move(expected.output);
 }

@@ -3,6 +3,7 @@
 // program's outputs against.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,27 +17,42 @@ enum class Verdict {
   HEADER_INCOMPLETE,  // refused: empty, shorter than 521 bytes, or no end to the field list
 };
 
+// How the input is read: a file, which can be looked at anywhere before the
+// copy, or a stream (a pipe), which is read once, in order.
+enum class Reading { FILE, STREAM };
+
 struct ExpectedConversion {
   Verdict verdict;
   Bytes output;  // the whole dBase III file; empty for a refusal
+  // For a converted input: the record count and length the output's header
+  // holds, and how many flag bytes were written as ' '.
+  unsigned record_count = 0;
+  unsigned record_length = 0;
+  std::size_t flags_mended = 0;
 };
 
 // For any input bytes: refused, or converted into
 // - the fixed header: 0x03, year, month, day (the day first where byte 3
-//   cannot be a month and byte 4 can), the record count widened to 32 bits,
-//   the header size, the record length (for an empty table one that fits its
-//   fields), zeros, and 0x01 (code page 437) at 29;
+//   cannot be a month and byte 4 can), the record count R_count widened to
+//   32 bits, the header size, the record length R_len, zeros, and 0x01 (code
+//   page 437) at 29;
 // - a 32-byte descriptor per field, and 0x0D;
-// - record count × record length bytes from offset 521, or fewer where the
-//   input ends first, and one 0x1A.
-ExpectedConversion expected_conversion(const Bytes& input);
-
-// The record area alone, for an input of at least 521 bytes: the declared
-// records as the input holds them, and one 0x1A.
-Bytes expected_records(const Bytes& input);
+// - R_count × R_len bytes from offset 521 (for a stream, or more than 32
+//   fields, fewer where the input ends first), each flag byte other than
+//   ' ' and '*' as ' ' (not with more than 32 fields), and one 0x1A.
+// With n and L the header's count and length, S = 1 + the field lengths, A
+// the bytes from 521 on, and at most 32 fields:
+// - R_len: S where n = 0, or L < S, or (a file) L > S and A holds 0x1A at
+//   n × S but not at n × L; else L;
+// - R_count (a file): A / R_len where A holds fewer than n records; where
+//   A[n × R_len] exists and is not 0x1A, the first k > n with 0x1A at
+//   A[k × R_len] and ' ' or '*' at each record start from n to k - 1, or n
+//   where there is none; else n. A stream keeps n.
+// With more than 32 fields: n, and L but for an empty table, which gets S.
+ExpectedConversion expected_conversion(const Bytes& input, Reading reading = Reading::FILE);
 
 // The output for an input that converts; throws std::invalid_argument for
 // one that is refused.
-Bytes expected_dbase3(const Bytes& input);
+Bytes expected_dbase3(const Bytes& input, Reading reading = Reading::FILE);
 
 }  // namespace upgrade::testing

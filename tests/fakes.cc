@@ -1,6 +1,7 @@
 #include "tests/fakes.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "host/file_name.h"
 
@@ -132,6 +133,23 @@ host::IoResult MemoryFileSystem::read(host::FileHandle file, std::uint8_t* buffe
   const std::size_t n = std::min(count, data->size() - std::min(*offset, data->size()));
   std::copy_n(data->begin() + static_cast<std::ptrdiff_t>(*offset), n, buffer);
   *offset += n;
+  return {n, 0};
+}
+
+std::optional<std::uint64_t> MemoryFileSystem::size(host::FileHandle file) {
+  if (file == 0) return std::nullopt;
+  return files.at(handle(file).name).size();
+}
+
+host::IoResult MemoryFileSystem::read_at(host::FileHandle file, std::uint64_t offset, std::uint8_t* buffer,
+                                         std::size_t count) {
+  ++reads;
+  if (fault && fault->operation == Fault::READ && fault->nth == reads) return {0, fault->error};
+  if (file == 0) return {0, ESPIPE};
+  const std::vector<std::uint8_t>& data = files.at(handle(file).name);
+  const std::size_t from = std::min<std::size_t>(offset, data.size());
+  const std::size_t n = std::min(count, data.size() - from);
+  std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(from), n, buffer);
   return {n, 0};
 }
 

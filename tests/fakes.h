@@ -114,6 +114,12 @@ class MemoryFileSystem : public host::FileSystem {
   // A number for each file name, the same through an alias.
   std::optional<host::FileIdentity> identity(const host::FileName& name) override;
   host::IoResult read(host::FileHandle file, std::uint8_t* buffer, std::size_t count) override;
+  // Files have a size and are read at offsets; the standard input is a
+  // stream, as a pipe is. A read at an offset counts among the reads, and
+  // the fault for the nth read may fall on it.
+  std::optional<std::uint64_t> size(host::FileHandle file) override;
+  host::IoResult read_at(host::FileHandle file, std::uint64_t offset, std::uint8_t* buffer,
+                         std::size_t count) override;
   host::IoResult write(host::FileHandle file, const std::uint8_t* buffer, std::size_t count) override;
   int close(host::FileHandle file) override;
 
@@ -193,6 +199,14 @@ class CountingFiles : public host::FileSystem {
     const std::size_t n = std::min(count, input_.size() - offset_);
     std::memcpy(buffer, input_.data() + offset_, n);
     offset_ += n;
+    return {n, 0};
+  }
+  std::optional<std::uint64_t> size(host::FileHandle) override { return input_.size(); }
+  host::IoResult read_at(host::FileHandle, std::uint64_t offset, std::uint8_t* buffer,
+                         std::size_t count) override {
+    const std::size_t from = std::min<std::size_t>(offset, input_.size());
+    const std::size_t n = std::min(count, input_.size() - from);
+    std::memcpy(buffer, input_.data() + from, n);
     return {n, 0};
   }
   host::IoResult write(host::FileHandle, const std::uint8_t* buffer, std::size_t count) override {

@@ -159,7 +159,12 @@ std::optional<FileHandle> PosixFileSystem::open_input(const FileName& name) {
     ::close(fd);
     return std::nullopt;
   }
-  if (!known || !S_ISREG(info.st_mode)) stream_input_ = fd;
+  if (!known || !S_ISREG(info.st_mode)) {
+    stream_input_ = fd;
+  } else {
+    regular_input_ = fd;
+    regular_input_size_ = static_cast<std::uint64_t>(info.st_size);
+  }
   if (known) {
     input_ = fd;
     input_info_ = info;
@@ -454,6 +459,28 @@ IoResult PosixFileSystem::read(FileHandle file, std::uint8_t* buffer, std::size_
   return {done, 0};
 }
 
+std::optional<std::uint64_t> PosixFileSystem::size(FileHandle file) {
+  if (file == regular_input_) return regular_input_size_;
+  struct stat info;
+  if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+IoResult PosixFileSystem::read_at(FileHandle file, std::uint64_t offset, std::uint8_t* buffer,
+                                  std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::pread(file, buffer + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return {done, errno};
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return {done, 0};
+}
+
 IoResult PosixFileSystem::write(FileHandle file, const std::uint8_t* buffer, std::size_t count) {
   // A block goes to the file whole or not at all: a disk that fills or a file
   // size limit stores part of it and refuses the rest, and that part is cut
@@ -484,10 +511,11 @@ IoResult PosixFileSystem::write(FileHandle file, const std::uint8_t* buffer, std
 }
 
 int PosixFileSystem::close(FileHandle file) {
+  if (file == stream_input_) stream_input_ = -1;
+  if (file == regular_input_) regular_input_ = -1;
+  if (file == input_) input_ = -1;
   if (file == STDIN_FILENO) return 0;
   if (file == output_.file) output_.open = false;
-  if (file == stream_input_) stream_input_ = -1;
-  if (file == input_) input_ = -1;
   // Linux releases the descriptor even when close is interrupted.
   return ::close(file) == 0 || errno == EINTR ? 0 : errno;
 }

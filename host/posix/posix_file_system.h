@@ -26,6 +26,8 @@ class PosixFileSystem : public FileSystem {
   bool is_directory(const FileName& name) override;
   std::optional<FileIdentity> identity(const FileName& name) override;
   IoResult read(FileHandle file, std::uint8_t* buffer, std::size_t count) override;
+  std::optional<std::uint64_t> size(FileHandle file) override;
+  IoResult read_at(FileHandle file, std::uint64_t offset, std::uint8_t* buffer, std::size_t count) override;
   IoResult write(FileHandle file, const std::uint8_t* buffer, std::size_t count) override;
   int close(FileHandle file) override;
 
@@ -87,6 +89,9 @@ class PosixFileSystem : public FileSystem {
   struct stat input_info_ {};
   // The input when its reads can wait for bytes (not a regular file).
   FileHandle stream_input_ = -1;
+  // The input when it is a regular file, and its size when it was opened.
+  FileHandle regular_input_ = -1;
+  std::uint64_t regular_input_size_ = 0;
   FolderListings listings_;
 };
 

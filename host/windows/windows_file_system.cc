@@ -216,6 +216,45 @@ IoResult WindowsFileSystem::read(FileHandle file, std::uint8_t* buffer, std::siz
   return {n, 0};
 }
 
+std::optional<std::uint64_t> WindowsFileSystem::size(FileHandle file) {
+  const HANDLE handle = handle_of(file);
+  LARGE_INTEGER size;
+  if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileSizeEx(handle, &size)) return std::nullopt;
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+IoResult WindowsFileSystem::read_at(FileHandle file, std::uint64_t offset, std::uint8_t* buffer,
+                                    std::size_t count) {
+  const HANDLE handle = handle_of(file);
+  if (::GetFileType(handle) != FILE_TYPE_DISK) return {0, ESPIPE};
+  // A read at an offset moves the position of a handle opened for ordinary
+  // reads: it is put back, so that read() goes on where it was.
+  LARGE_INTEGER position;
+  const LARGE_INTEGER zero{};
+  if (!::SetFilePointerEx(handle, zero, &position, FILE_CURRENT)) return {0, error_number(::GetLastError())};
+  std::size_t done = 0;
+  int error = 0;
+  while (done < count) {
+    OVERLAPPED at{};
+    const std::uint64_t from = offset + done;
+    at.Offset = static_cast<DWORD>(from & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(from >> 32);
+    DWORD n = 0;
+    const DWORD ask = static_cast<DWORD>(std::min(count - done, MAX_CALL));
+    if (!::ReadFile(handle, buffer + done, ask, &n, &at)) {
+      const DWORD code = ::GetLastError();
+      if (code != ERROR_HANDLE_EOF) error = error_number(code);
+      break;
+    }
+    if (n == 0) break;
+    done += n;
+  }
+  if (!::SetFilePointerEx(handle, position, nullptr, FILE_BEGIN) && error == 0) {
+    error = error_number(::GetLastError());
+  }
+  return {done, error};
+}
+
 IoResult WindowsFileSystem::read_stream(void* handle, std::uint8_t* buffer, std::size_t count) {
   // A pipe or the console delivers a stream in pieces; they are joined so
   // that only the end of the input gives fewer bytes than asked.

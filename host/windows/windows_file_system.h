@@ -29,6 +29,8 @@ class WindowsFileSystem : public FileSystem {
   // The volume serial number and the file index.
   std::optional<FileIdentity> identity(const FileName& name) override;
   IoResult read(FileHandle file, std::uint8_t* buffer, std::size_t count) override;
+  std::optional<std::uint64_t> size(FileHandle file) override;
+  IoResult read_at(FileHandle file, std::uint64_t offset, std::uint8_t* buffer, std::size_t count) override;
   IoResult write(FileHandle file, const std::uint8_t* buffer, std::size_t count) override;
   int close(FileHandle file) override;
 

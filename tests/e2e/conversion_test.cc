@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "tests/e2e/dialogue.h"
+#include "tests/expected_conversion.h"
 
 namespace upgrade::e2e {
 namespace {
@@ -59,6 +60,45 @@ TEST_P(Conversion, ShowsBannerReportAndTableAndWritesTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, Conversion, ::testing::ValuesIn(both_languages()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A damaged table: a stale count, a record length of 0 and an odd flag
+// byte. Each notice stands on its line with its number bold; the report
+// keeps the header's words; the conversion completes.
+TEST_P(Conversion, DamagedTableShowsWhatWasMended) {
+  const Language& l = GetParam();
+  TempDir dir;
+  SampleDatabase db = sample_database(3);  // records of the fields' width: 138 bytes
+  db.input[1] = 1;                         // counted: 1
+  db.input[6] = db.input[7] = 0;           // the record length word
+  db.input[521] = 'x';                     // the first record's flag
+  dir.write("PRICES.DB2", db.input);
+
+  Session session(dir, {.program = l.program, .arguments = {"prices.db2"}});
+  const Outcome outcome = session.finish();
+  ASSERT_TRUE(outcome.exited && outcome.status == 0) << outcome.describe() << "\n" << session.screen().dump();
+
+  const Screen& screen = session.screen();
+  const std::vector<std::string> expected = {l.record_count + "1", l.record_length + "0" + l.bytes,
+                                             l.length_used + "138", l.more_records + "3", ""};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(screen.row(4 + static_cast<int>(i)).text(), trimmed(expected[i])) << screen.dump();
+  }
+  const int header_size_row = 15;
+  EXPECT_EQ(screen.row(header_size_row).text(), trimmed(l.header_size + "161" + l.bytes)) << screen.dump();
+  EXPECT_EQ(screen.row(header_size_row + 1).text(), trimmed(l.flags_mended + "1")) << screen.dump();
+  EXPECT_EQ(screen.row(header_size_row + 2).text(), trimmed(l.closing("PRICES.DB2", "PRICES.DBF")));
+  // The numbers are bold, the texts before them are not.
+  for (const int row : {6, 7, header_size_row + 1}) {
+    const Line line = screen.row(row);
+    const int number_at = line.length() - (row == 6 ? 3 : 1);
+    for (int c = 0; c < line.length(); ++c)
+      EXPECT_EQ(line.bold(c), c >= number_at) << "row " << row << " column " << c + 1;
+  }
+  const std::vector<std::uint8_t> output = dir.read("PRICES.DBF");
+  EXPECT_EQ(output, testing::expected_dbase3(db.input));
+  EXPECT_EQ(output[4], 3);
+  EXPECT_EQ(output[161], ' ');
+}
 
 // The dialogue reaches the terminal whatever standard output and standard
 // input were redirected to.

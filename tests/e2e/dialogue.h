@@ -29,6 +29,10 @@ struct Language {
   std::string record_count;
   std::string record_length;
   std::string bytes;
+  std::string length_used;
+  std::string more_records;
+  std::string file_ends;
+  std::string flags_mended;
   std::string fields_title;
   std::string field_heading;
   std::string header_size;

@@ -43,7 +43,6 @@ TEST(HostileBytes, EscapeSequencesInNamesShowAsGlyphsAndChangeNothing) {
   testing::Dbase2Layout layout = sample_database().layout;
   layout.fields.clear();
   for (const Field& f : fields) layout.fields.push_back({.name = f.bytes, .type = f.type, .length = 3});
-  layout.record_length = 21;
   const SampleDatabase db = database_with(layout, 1);
   // The file name holds an escape character too, given as its glyph.
   TempDir dir;
@@ -94,7 +93,6 @@ TEST_P(ControlInFieldName, ActsOnTheScreen) {
   const Language& l = english();
   testing::Dbase2Layout layout = sample_database().layout;
   layout.fields = {{.name = t.field_name, .type = 'C', .length = 5}};
-  layout.record_length = 5;
   const SampleDatabase db = database_with(layout, 1);
   TempDir dir;
   dir.write("CTRL.DB2", db.input);

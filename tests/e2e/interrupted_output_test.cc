@@ -133,12 +133,13 @@ TEST(InterruptedOutput, DuringTheReportTheOldOutputOrTheNewIsLeft) {
 
 TEST(InterruptedOutput, WhileTheCopyWaitsForInputTheOldOutputIsLeft) {
   // The input comes through a FIFO, fed up to a point in the copy; the
-  // program waits there for more when the signal comes.
+  // program waits there for more when the signal comes. The last such point
+  // is one byte short of the records: the copy reads no further than them.
   const Language& l = english();
   const SampleDatabase& db = many_fields();
   const std::string header_size = l.header_size + "993" + l.bytes;
   for (const Stop& stop : WAITING_STOPS) {
-    for (const std::size_t fed : {std::size_t{20000}, std::size_t{40000}, db.input.size() - 1}) {
+    for (const std::size_t fed : {std::size_t{20000}, std::size_t{40000}, db.input.size() - 2}) {
       SCOPED_TRACE(std::string(stop.name) + " after " + std::to_string(fed) + " bytes");
       TempDir dir;
       ASSERT_EQ(::mkfifo((dir / "WIDE.DB2").c_str(), 0644), 0);

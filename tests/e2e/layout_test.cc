@@ -33,7 +33,6 @@ TEST(LastColumn, TheFieldTableOnA72ColumnTerminal) {
   const Language& l = english();
   testing::Dbase2Layout layout = sample_database().layout;
   layout.fields.pop_back();  // three fields: one full row
-  layout.record_length = 129;
   const SampleDatabase db = database_with(layout, 2);
   TempDir dir;
   dir.write("PRICES.DB2", db.input);
@@ -48,7 +47,7 @@ TEST(LastColumn, TheFieldTableOnA72ColumnTerminal) {
   const std::vector<std::string> expected = {
       l.last_update + "7.3.1988",
       l.record_count + "2",
-      l.record_length + "129" + l.bytes,
+      l.record_length + "130" + l.bytes,
       "",
       l.fields_title,
       heading.substr(0, 72),  // the heading is 78 wide and runs on

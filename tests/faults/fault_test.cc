@@ -28,10 +28,11 @@ constexpr std::size_t BLOCK = 16384;
 const std::string CLOSING = testing::english_text(console::MSG_CONVERTED);
 const std::string JOIN = testing::english_text(console::MSG_JOIN);
 
-// About 50 KiB of records of 100 bytes (flag and 99 data bytes), so that the
-// output fills three blocks and leaves a partial fourth to finish.
+// About 200 KiB of records of 100 bytes (flag and 99 data bytes), so that the
+// output fills its first block, one piece of the copy buffer, and leaves a
+// shorter last piece to finish.
 const testing::Dbase2Layout LAYOUT = {
-    .record_count = 500,
+    .record_count = 2000,
     .fields = {{"NAME", 'C', 40}, {"CITY", 'C', 50}, {"AMOUNT", 'N', 9, 2}},
 };
 
@@ -47,13 +48,18 @@ Bytes input_file() {
 
 Bytes expected_output() { return testing::expected_dbase3(input_file()); }
 
-// A file system that notes, at every read and close, how many writes have
-// been made: where in the run each call falls.
+// A file system that notes, at every read (also at an offset) and close, how
+// many writes have been made: where in the run each call falls.
 class TracingFileSystem : public MemoryFileSystem {
  public:
   host::IoResult read(host::FileHandle file, std::uint8_t* buffer, std::size_t count) override {
     writes_before_read.push_back(writes);
     return MemoryFileSystem::read(file, buffer, count);
+  }
+  host::IoResult read_at(host::FileHandle file, std::uint64_t offset, std::uint8_t* buffer,
+                         std::size_t count) override {
+    writes_before_read.push_back(writes);
+    return MemoryFileSystem::read_at(file, offset, buffer, count);
   }
   int close(host::FileHandle file) override {
     writes_before_close.push_back(writes);
@@ -100,9 +106,13 @@ std::string report(int number, const char* location) {
   return line;
 }
 
-Bytes first_blocks(int count) {
+// The output's first `count` writes of a clean run: its first block, then
+// pieces of the copy buffer.
+Bytes first_writes(const ConversionRun& clean, int count) {
+  std::size_t size = 0;
+  for (int i = 0; i < count; ++i) size += clean.fs.write_sizes.at(static_cast<std::size_t>(i));
   const Bytes all = expected_output();
-  return Bytes(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(count * BLOCK));
+  return Bytes(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(size));
 }
 
 const Placement PLACEMENTS[] = {Placement::BESIDE, Placement::IN_PLACE};
@@ -115,12 +125,17 @@ TEST(Faults, CleanRunIsTheReference) {
     EXPECT_EQ(clean.output(), expected_output());
     EXPECT_TRUE(clean.only_input_and_output());
     EXPECT_EQ(clean.standard_output.text(), "");
-    // 50 KiB in and out: four block reads, three full block writes and the
-    // finishing one, then the two closes.
-    EXPECT_EQ(clean.fs.reads, 4);
-    EXPECT_EQ(clean.fs.writes, 4);
+    // 200 KiB in and out: the header's block, the byte after the counted
+    // records (an end mark), the second block, which fills the output's
+    // first, then the rest of the records in two reads into the copy
+    // buffer; the output's first block, a full piece of the buffer and the
+    // shorter last one; then the two closes.
+    EXPECT_EQ(clean.fs.reads, 5);
+    EXPECT_EQ(clean.fs.writes, 3);
+    EXPECT_EQ(clean.fs.write_sizes,
+              (std::vector<std::size_t>{BLOCK, 131072, 200000 - (BLOCK - 129) - 131072 + 1}));
     EXPECT_EQ(clean.fs.closes, 2);
-    EXPECT_EQ(clean.fs.writes_before_read, (std::vector<int>{0, 0, 1, 2}));
+    EXPECT_EQ(clean.fs.writes_before_read, (std::vector<int>{0, 0, 0, 1, 2}));
   }
 }
 
@@ -140,11 +155,12 @@ TEST(Faults, EveryReadFailureEndsTheRunAtOnce) {
         const int blocks = clean.fs.writes_before_read[static_cast<std::size_t>(n - 1)];
         EXPECT_EQ(run.fs.writes, blocks) << "pending bytes were written after the failure";
         EXPECT_TRUE(run.only_input_and_output());
-        if (placement == Placement::BESIDE || n == 1) {
-          // The header is read before the output is created.
+        if (placement == Placement::BESIDE || n <= 2) {
+          // The header and the byte after its records are read before the
+          // output is created.
           EXPECT_EQ(run.output(), OLD_OUTPUT);
         } else {
-          EXPECT_EQ(run.output(), first_blocks(blocks));
+          EXPECT_EQ(run.output(), first_writes(clean, blocks));
         }
       }
     }
@@ -170,7 +186,7 @@ TEST(Faults, EveryWriteFailureLeavesTheOldOutputOrTheFullBlocksBeforeIt) {
           EXPECT_EQ(run.output(), OLD_OUTPUT);
         } else {
           EXPECT_EQ(run.output().size() % BLOCK, 0u);
-          EXPECT_EQ(run.output(), first_blocks(n - 1));
+          EXPECT_EQ(run.output(), first_writes(clean, n - 1));
         }
       }
     }
@@ -247,8 +263,8 @@ TEST(Faults, FailureInTheSecondOfThreeFilesEndsTheRunThere) {
     int first, last;  // the second file's calls of that operation
     const char* location;
   } failures[] = {
-      {Fault::READ, 5, 8, "0002:0010"},  {Fault::WRITE, 5, 7, "0002:0020"},
-      {Fault::WRITE, 8, 8, "0002:0030"}, {Fault::CLOSE, 3, 3, "0002:0040"},
+      {Fault::READ, 6, 10, "0002:0010"}, {Fault::WRITE, 4, 5, "0002:0020"},
+      {Fault::WRITE, 6, 6, "0002:0030"}, {Fault::CLOSE, 3, 3, "0002:0040"},
       {Fault::CLOSE, 4, 4, "0002:0050"}, {Fault::COMMIT, 2, 2, "0002:0040"},
   };
   for (const auto& f : failures) {
@@ -269,9 +285,10 @@ TEST(Faults, FailureInTheSecondOfThreeFilesEndsTheRunThere) {
       auto expected = before;
       expected["FIRST.DBF"] = expected_output();
       EXPECT_EQ(fs.files, expected) << "the second's output or a temporary file was left";
-      // The second's header is read before its output is started.
+      // The second's header, and the byte after its records, are read
+      // before its output is started.
       std::vector<std::string> created = {"FIRST.DBF", "SECOND.DBF"};
-      if (f.operation == Fault::READ && nth == f.first) created.pop_back();
+      if (f.operation == Fault::READ && nth <= f.first + 1) created.pop_back();
       EXPECT_EQ(fs.created, created);
       EXPECT_NE(terminal.output.find("FIRST.DB2" + JOIN + "FIRST.DBF" + CLOSING), std::string::npos);
       EXPECT_EQ(terminal.output.find("SECOND.DB2 =>"), std::string::npos);

@@ -39,6 +39,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t BLOCK = 16384;
+constexpr std::size_t COPY_PIECE = 131072;  // the writes of the record copy after the first block
 // Without a terminal the dialogue is plain lines ended by LF.
 const std::string NOT_FOUND = testing::english_text(console::MSG_NOT_FOUND) + "\n";
 const std::string CANNOT_CREATE = testing::english_text(console::MSG_CANNOT_CREATE) + "\n";
@@ -170,10 +171,10 @@ TEST(RealFaults, FileSizeLimitLeavesTheOldOutputOrNone) {
   for (const bool old_output : {false, true}) {
     SCOPED_TRACE(old_output ? "an old output" : "no old output");
     TempDir dir;
-    write_file(dir / "BIG.DB2", dbase2_file(1024));  // about 100 KiB
+    write_file(dir / "BIG.DB2", dbase2_file(3000));  // about 300 KiB
     if (old_output) write_old_output(dir / "BIG.DBF");
     const FileState before = state_of(dir / "BIG.DBF");
-    const DetachedRun run = run_program(dir.path(), {"BIG.DB2"}, {.file_size = 40000});
+    const DetachedRun run = run_program(dir.path(), {"BIG.DB2"}, {.file_size = 200000});
     EXPECT_EQ(run.status, 27);
     EXPECT_EQ(run.standard_output, "Runtime error 027 at 0002:0020.\r\n");
     EXPECT_FALSE(contains(run.standard_error, CLOSING));
@@ -190,18 +191,20 @@ TEST(RealFaults, OutputWrittenInPlaceKeepsTheWholeBlocksWrittenBefore) {
   // written before it.
   TempDir dir;
   fs::create_directory(dir / "kept");
-  write_file(dir / "kept/BIG.DB2", dbase2_file(1024));
+  write_file(dir / "kept/BIG.DB2", dbase2_file(3000));
   write_old_output(dir / "kept/BIG.DBF");
   fs::permissions(dir / "kept", fs::perms::owner_write, fs::perm_options::remove);
+  // The output's first block and one piece of the copy buffer fit the
+  // limit; the next piece is taken only in part.
   const testing::DetachedRun run = testing::run_detached(
-      dir / "kept", under_file_permissions({UPGRADE_EN_PROGRAM, "big.db2"}), {.file_size = 40000});
+      dir / "kept", under_file_permissions({UPGRADE_EN_PROGRAM, "big.db2"}), {.file_size = 200000});
   fs::permissions(dir / "kept", fs::perms::owner_write, fs::perm_options::add);
   EXPECT_TRUE(run.exited);
   EXPECT_EQ(run.status, 27) << run.standard_error;
   EXPECT_EQ(run.standard_output, "Runtime error 027 at 0002:0020.\r\n");
   const Bytes output = read_bytes(dir / "kept/BIG.DBF");
-  EXPECT_EQ(output.size(), 2 * BLOCK) << "the block that did not fit must not be left in part";
-  EXPECT_EQ(output, prefix(dbase3_file(1024), 2 * BLOCK));
+  EXPECT_EQ(output.size(), BLOCK + COPY_PIECE) << "the piece that did not fit must not be left in part";
+  EXPECT_EQ(output, prefix(dbase3_file(3000), BLOCK + COPY_PIECE));
   EXPECT_EQ(listing(dir / "kept"), (std::set<std::string>{"BIG.DB2", "BIG.DBF"}));
 }
 
@@ -232,14 +235,15 @@ TEST(RealFaults, DirectoryThatTakesNoNewFile) {
 }
 
 TEST(RealFaults, FullFileSystemLeavesTheOldOutput) {
-  // A tmpfs of 96 KiB in a mount namespace of its own: the 60 KiB input
-  // leaves room for two output blocks and part of a third. Where mounting is
-  // not allowed, the test is skipped.
+  // A tmpfs of 448 KiB in a mount namespace of its own: the 300 KiB input
+  // leaves room for the output's first block, one piece of the copy buffer
+  // and part of the next. Where mounting is not allowed, the test is
+  // skipped.
   TempDir dir;
-  write_file(dir / "input", dbase2_file(600));
+  write_file(dir / "input", dbase2_file(3000));
   fs::create_directory(dir / "small");
   fs::create_directory(dir / "kept");
-  const std::string mount = "mount --make-rprivate / 2>/dev/null; mount -t tmpfs -o size=96k tmpfs small";
+  const std::string mount = "mount --make-rprivate / 2>/dev/null; mount -t tmpfs -o size=448k tmpfs small";
   const DetachedRun probe = run_command(dir.path(), {"/usr/bin/unshare", "-m", "/bin/sh", "-c", mount});
   if (probe.status != 0) GTEST_SKIP() << "no tmpfs can be mounted here: " << probe.standard_error;
 
@@ -890,10 +894,10 @@ TEST(RealFaults, HelpAndVersionThatCannotBeWrittenFail) {
 TEST(RealFaults, FileSizeLimitInTheSecondOfThreeFilesEndsTheRunThere) {
   TempDir dir;
   write_file(dir / "FIRST.DB2", dbase2_file(5));
-  write_file(dir / "BIG.DB2", dbase2_file(1024));  // about 100 KiB
+  write_file(dir / "BIG.DB2", dbase2_file(3000));  // about 300 KiB
   write_file(dir / "THIRD.DB2", dbase2_file(5));
   const DetachedRun run =
-      run_program(dir.path(), {"first.db2", "big.db2", "third.db2"}, {.file_size = 40000});
+      run_program(dir.path(), {"first.db2", "big.db2", "third.db2"}, {.file_size = 200000});
   EXPECT_EQ(run.status, 27);
   EXPECT_EQ(run.standard_output, "Runtime error 027 at 0002:0020.\r\n");
   EXPECT_TRUE(contains(run.standard_error, "FIRST.DB2" + JOIN + "FIRST.DBF" + CLOSING)) << run.standard_error;

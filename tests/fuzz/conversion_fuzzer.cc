@@ -76,5 +76,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(out.size() == expected.output.size(), "output length");
   check(std::equal(out.begin(), out.begin() + 32, expected.output.begin()), "fixed header");
   check(out == expected.output, "output bytes");
+  // A notice for each way the output departs from the header's words, with
+  // the output's number, and none where it does not.
+  const unsigned counted = input[1] | input[2] << 8;
+  const unsigned stored = input[6] | input[7] << 8;
+  // The text, the number and the line's end (the dialogue without a
+  // terminal ends lines in LF).
+  const auto notice = [&](upgrade::console::MessageId text, unsigned number) {
+    return english_text(text) + std::to_string(number) + "\n";
+  };
+  using upgrade::console::MSG_FILE_ENDS, upgrade::console::MSG_FLAGS_MENDED,
+      upgrade::console::MSG_LENGTH_USED, upgrade::console::MSG_MORE_RECORDS;
+  check(
+      shows(terminal, notice(MSG_LENGTH_USED, expected.record_length)) == (expected.record_length != stored),
+      "the length notice");
+  check(shows(terminal, notice(MSG_MORE_RECORDS, expected.record_count)) == (expected.record_count > counted),
+        "the notice of more records");
+  check(shows(terminal, notice(MSG_FILE_ENDS, expected.record_count)) == (expected.record_count < counted),
+        "the notice of a file that ends early");
+  check(shows(terminal, notice(MSG_FLAGS_MENDED, static_cast<unsigned>(expected.flags_mended))) ==
+            (expected.flags_mended > 0),
+        "the notice of mended flags");
   return 0;
 }

@@ -4,7 +4,9 @@ are seeds too, taken from there).
 
 Each seed sits at a boundary of the conversion: the version byte and the
 header check, the date, the field list, the declared record area (count x
-record length, the flag byte counted in), and the block size of the streams.
+record length, the flag byte counted in), the damaged tables (a stale count,
+a file cut short, a length that does not fit the fields, odd flag bytes),
+and the block size of the streams.
 """
 import os
 import struct
@@ -63,3 +65,15 @@ write("step-over-a-block", long_step + b" " + b"\x1a" * 20500)
 # A field list that runs past offset 521 and ends with the input's last byte:
 # the records from 521 on (the descriptors' own bytes) are still copied.
 write("fields-to-the-end", header(1, 8, 30, 84, 41, [("G%02d" % i, "C", 1, 0) for i in range(40)], pad=False))
+# Damaged tables: the fields and the end mark tell the records.
+write("stale-count", header(3, 1, 2, 84, 5, one) + b" R000*R001 R002 R003\x1a old")
+write("stale-count-stopped", header(1, 1, 2, 84, 5, one) + b" R000 R001xR002\x1a")
+write("counted-past-the-end", header(65535, 1, 2, 84, 5, one) + b" R000 R001 R002\x1a")
+write("length-of-the-fields-alone", header(2, 1, 2, 84, 4, one) + b" R000 R001\x1a")
+write("length-word-3a00", header(6, 1, 2, 84, 0x3A00, [("A", "C", 4, 0), ("B", "C", 4, 0), ("C", "N", 5, 2),
+                                                       ("D", "C", 4, 0)]) + b" " * 108 + b"\x1a")
+write("longer-length-kept", header(2, 1, 2, 84, 8, one) + b" R000xyz R001xyz\x1a")
+write("odd-flags", header(4, 1, 2, 84, 5, one) + b"\x1aR000xR001*R002\x00R003\x1a")
+# More records than the copy buffer holds after the header's block.
+big = header(1400, 1, 2, 84, 100, [("DATA", "C", 99, 0)]) + b" " * 140000 + b"\x1a"
+write("past-the-copy-buffer", big)

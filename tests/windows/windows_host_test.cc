@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -73,6 +74,32 @@ TEST_F(WindowsHost, FilesAreBinary) {
   EXPECT_EQ(written.error, 0);
   EXPECT_EQ(file_system_.commit_output(*out), 0);
   EXPECT_EQ(dir_.read("BINARY.DBF"), data);
+}
+
+// The look-ahead before the copy: a disk file tells its size and is read at
+// offsets, and the reads in order go on where they were.
+TEST_F(WindowsHost, DiskFileIsReadAtOffsetsBesideTheReadsInOrder) {
+  Bytes data(40000);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+  dir_.write("IN.DB2", data);
+  const auto input = file_system_.open_input(host_name("IN.DB2"));
+  ASSERT_TRUE(input);
+  EXPECT_EQ(file_system_.size(*input), 40000u);
+  Bytes first(100), at(50);
+  ASSERT_EQ(file_system_.read(*input, first.data(), first.size()).count, 100u);
+  const IoResult inside = file_system_.read_at(*input, 30000, at.data(), at.size());
+  EXPECT_EQ(inside.error, 0);
+  ASSERT_EQ(inside.count, 50u);
+  EXPECT_TRUE(std::equal(at.begin(), at.end(), data.begin() + 30000));
+  const IoResult past = file_system_.read_at(*input, 39990, at.data(), at.size());
+  EXPECT_EQ(past.error, 0);
+  EXPECT_EQ(past.count, 10u);
+  EXPECT_TRUE(std::equal(at.begin(), at.begin() + 10, data.begin() + 39990));
+  EXPECT_EQ(file_system_.read_at(*input, 50000, at.data(), at.size()).count, 0u);
+  Bytes next(10);
+  ASSERT_EQ(file_system_.read(*input, next.data(), next.size()).count, 10u);
+  EXPECT_TRUE(std::equal(next.begin(), next.end(), data.begin() + 100)) << "the reads in order were moved";
+  EXPECT_EQ(file_system_.close(*input), 0);
 }
 
 TEST_F(WindowsHost, NamesAreMatchedAsOnPosix) {
