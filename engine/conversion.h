@@ -18,7 +18,7 @@ namespace upgrade::engine {
 // The records are copied through a buffer of their own, larger than the
 // blocks (the fewer the calls, the faster a large table); the header keeps
 // the writer's first block.
-inline constexpr std::size_t COPY_BUFFER_SIZE = 131072;
+inline constexpr std::size_t COPY_BUFFER_SIZE = 262144;
 // The dBase III header's language driver mark, which tells readers the code
 // page of the text: dBase II on the PC wrote code page 437.
 inline constexpr std::size_t LANGUAGE_DRIVER_AT = 29;

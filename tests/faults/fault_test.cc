@@ -28,11 +28,11 @@ constexpr std::size_t BLOCK = 16384;
 const std::string CLOSING = testing::english_text(console::MSG_CONVERTED);
 const std::string JOIN = testing::english_text(console::MSG_JOIN);
 
-// About 200 KiB of records of 100 bytes (flag and 99 data bytes), so that the
+// About 400 KiB of records of 100 bytes (flag and 99 data bytes), so that the
 // output fills its first block, one piece of the copy buffer, and leaves a
 // shorter last piece to finish.
 const testing::Dbase2Layout LAYOUT = {
-    .record_count = 2000,
+    .record_count = 4000,
     .fields = {{"NAME", 'C', 40}, {"CITY", 'C', 50}, {"AMOUNT", 'N', 9, 2}},
 };
 
@@ -125,7 +125,7 @@ TEST(Faults, CleanRunIsTheReference) {
     EXPECT_EQ(clean.output(), expected_output());
     EXPECT_TRUE(clean.only_input_and_output());
     EXPECT_EQ(clean.standard_output.text(), "");
-    // 200 KiB in and out: the header's block, the byte after the counted
+    // 400 KiB in and out: the header's block, the byte after the counted
     // records (an end mark), the second block, which fills the output's
     // first, then the rest of the records in two reads into the copy
     // buffer; the output's first block, a full piece of the buffer and the
@@ -133,7 +133,7 @@ TEST(Faults, CleanRunIsTheReference) {
     EXPECT_EQ(clean.fs.reads, 5);
     EXPECT_EQ(clean.fs.writes, 3);
     EXPECT_EQ(clean.fs.write_sizes,
-              (std::vector<std::size_t>{BLOCK, 131072, 200000 - (BLOCK - 129) - 131072 + 1}));
+              (std::vector<std::size_t>{BLOCK, 262144, 400000 - (BLOCK - 129) - 262144 + 1}));
     EXPECT_EQ(clean.fs.closes, 2);
     EXPECT_EQ(clean.fs.writes_before_read, (std::vector<int>{0, 0, 0, 1, 2}));
   }

@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t BLOCK = 16384;
-constexpr std::size_t COPY_PIECE = 131072;  // the writes of the record copy after the first block
+constexpr std::size_t COPY_PIECE = 262144;  // the writes of the record copy after the first block
 // Without a terminal the dialogue is plain lines ended by LF.
 const std::string NOT_FOUND = testing::english_text(console::MSG_NOT_FOUND) + "\n";
 const std::string CANNOT_CREATE = testing::english_text(console::MSG_CANNOT_CREATE) + "\n";
@@ -191,20 +191,20 @@ TEST(RealFaults, OutputWrittenInPlaceKeepsTheWholeBlocksWrittenBefore) {
   // written before it.
   TempDir dir;
   fs::create_directory(dir / "kept");
-  write_file(dir / "kept/BIG.DB2", dbase2_file(3000));
+  write_file(dir / "kept/BIG.DB2", dbase2_file(6000));
   write_old_output(dir / "kept/BIG.DBF");
   fs::permissions(dir / "kept", fs::perms::owner_write, fs::perm_options::remove);
   // The output's first block and one piece of the copy buffer fit the
   // limit; the next piece is taken only in part.
   const testing::DetachedRun run = testing::run_detached(
-      dir / "kept", under_file_permissions({UPGRADE_EN_PROGRAM, "big.db2"}), {.file_size = 200000});
+      dir / "kept", under_file_permissions({UPGRADE_EN_PROGRAM, "big.db2"}), {.file_size = 290000});
   fs::permissions(dir / "kept", fs::perms::owner_write, fs::perm_options::add);
   EXPECT_TRUE(run.exited);
   EXPECT_EQ(run.status, 27) << run.standard_error;
   EXPECT_EQ(run.standard_output, "Runtime error 027 at 0002:0020.\r\n");
   const Bytes output = read_bytes(dir / "kept/BIG.DBF");
   EXPECT_EQ(output.size(), BLOCK + COPY_PIECE) << "the piece that did not fit must not be left in part";
-  EXPECT_EQ(output, prefix(dbase3_file(3000), BLOCK + COPY_PIECE));
+  EXPECT_EQ(output, prefix(dbase3_file(6000), BLOCK + COPY_PIECE));
   EXPECT_EQ(listing(dir / "kept"), (std::set<std::string>{"BIG.DB2", "BIG.DBF"}));
 }
 
@@ -236,8 +236,8 @@ TEST(RealFaults, DirectoryThatTakesNoNewFile) {
 
 TEST(RealFaults, FullFileSystemLeavesTheOldOutput) {
   // A tmpfs of 448 KiB in a mount namespace of its own: the 300 KiB input
-  // leaves room for the output's first block, one piece of the copy buffer
-  // and part of the next. Where mounting is not allowed, the test is
+  // leaves room for the output's first block and part of the first piece of
+  // the copy buffer. Where mounting is not allowed, the test is
   // skipped.
   TempDir dir;
   write_file(dir / "input", dbase2_file(3000));
@@ -316,10 +316,10 @@ TEST(RealFaults, ReadErrorOfTheDevice) {
 TEST(RealFaults, OutputPipeWhoseReaderLeaves) {
   // The output is a pipe whose reader goes away once the first bytes are in
   // it: the next write fails with EPIPE (SIGPIPE is ignored) and is reported
-  // like any other. About 200 KiB of output, more than a pipe holds, so the
+  // like any other. About 400 KiB of output, more than a pipe holds, so the
   // program is still writing full blocks when the reader leaves.
   TempDir dir;
-  write_file(dir / "P.DB2", dbase2_file(2000));
+  write_file(dir / "P.DB2", dbase2_file(4000));
   ASSERT_EQ(::mkfifo((dir / "P.DBF").c_str(), 0600), 0);
   const int read_end = ::open((dir / "P.DBF").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   ASSERT_GE(read_end, 0);
