@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Times a whole folder converted in one run against the README's old shell
-# loop (one run of the program per file), a loop of cp over the same files
+# Times a whole folder converted in one run against a shell loop that runs
+# the program once a file, a loop of cp over the same files
 # and one `cp -t DEST` of them all. The folder holds FILES small real dBase II
 # files: copies of tests/data/realdata/*.DB2 under distinct names (lower-case
 # names with LOWER=1, so that every name is found through the directory
@@ -54,7 +54,7 @@ for ((i = 0; i < files; ++i)); do
   cp "${reals[i % ${#reals[@]}]}" "$work/originals/$name.DB2"
 done
 
-# The README's folder example before one run took many names.
+# A loop that runs the program once a file, as a script may.
 cat >"$work/loop.sh" <<'EOF'
 for f in *.[Dd][Bb][Ff]; do
   [ -e "$f" ] || continue
@@ -185,7 +185,7 @@ echo "program: $program"
 echo "folder:  $files real files ($( [ "$lower" = 1 ] && echo lower-case || echo upper-case ) names), $rounds rounds, in $work"
 echo
 printf "%-28s %12s %16s\n" "way" "median ms" "one run / way"
-printf "%-28s %12s %16.3f\n" "README's old loop" "$loop_ms" "$loop_ratio"
+printf "%-28s %12s %16.3f\n" "one run per file" "$loop_ms" "$loop_ratio"
 printf "%-28s %12s %16.3f\n" "cp loop" "$cp_ms" "$cp_ratio"
 printf "%-28s %12s %16.3f\n" "one cp -t DEST" "$cpt_ms" "$cpt_ratio"
 printf "%-28s %12s %16s\n" "one run, all names" "$one_ms" "1"

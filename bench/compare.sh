@@ -102,7 +102,7 @@ run() {
 
 # check NAME: NAME.DBF is the expected conversion of NAME.DB2: the rule's
 # whole output, or for a huge input the rule's header part, the records as
-# the input holds them and the end mark.
+# the input holds them (odd flag bytes as spaces) and the end mark.
 check() {
   local name=$1 size
   size=$(stat -c %s "$name.DB2")
@@ -115,8 +115,15 @@ check() {
     count=$(od -An -tu2 -j1 -N2 "$name.DB2" | tr -d ' ')
     length=$(od -An -tu2 -j6 -N2 "$name.DB2" | tr -d ' ')
     head_size=$(($(stat -c %s expected.out) - 1))
-    cmp -s <(head -c "$head_size" expected.out; tail -c +522 "$name.DB2" | head -c $((count * length)); printf "\\x1a") \
-      "$name.DBF" || { echo "wrong output for $name" >&2; exit 1; }
+    # The records as the input holds them, but for flag bytes other than a
+    # space or '*', which the output holds as spaces: cmp lists each byte
+    # that differs, and each must be such a flag (the sparse input's are 0).
+    local differences
+    differences=$({ cmp -l <(head -c "$head_size" expected.out; tail -c +522 "$name.DB2" | head -c $((count * length))
+      printf "\\x1a") "$name.DBF" 2>&1 || true; } | awk -v h="$head_size" -v l="$length" -v n="$count" '
+        NF != 3 || ($1 - 1 - h) % l != 0 || $2 == 40 || $2 == 52 || $3 != 40 { bad = 1 }
+        END { print (bad || NR != n) ? "wrong" : "right" }')
+    [ "$differences" = right ] || { echo "wrong output for $name" >&2; exit 1; }
   fi
   rm -f expected.out
 }

@@ -34,7 +34,12 @@ int main(int argc, char** argv) {
     if (got < want) break;
   }
   std::fclose(in);
-  const auto expected = upgrade::testing::expected_conversion(input);
+  // A header read alone is judged as a stream's, which keeps the header's
+  // record count and length: the records that follow it are the script's
+  // to check.
+  using upgrade::testing::Reading;
+  const auto expected =
+      upgrade::testing::expected_conversion(input, limit >= 0 ? Reading::STREAM : Reading::FILE);
   if (expected.verdict != upgrade::testing::Verdict::CONVERTED) return 1;
   std::FILE* out = std::fopen(argv[2], "wb");
   if (out == nullptr ||

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 namespace upgrade::host {
@@ -57,15 +56,5 @@ StandardOutput& process_standard_error() {
 }
 
 int write_standard_output(std::string_view text) { return write_all(STDOUT_FILENO, text); }
-
-void report_on_standard_error(std::string_view program, std::string_view what, int error) {
-  std::string line(program);
-  line += ": ";
-  line += what;
-  line += ": ";
-  line += std::strerror(error);
-  line += '\n';
-  write_all(STDERR_FILENO, line);
-}
 
 }  // namespace upgrade::host

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "host/windows/error_numbers.h"
@@ -89,15 +88,5 @@ StandardOutput& process_standard_error() {
 }
 
 int write_standard_output(std::string_view text) { return write_stream(STD_OUTPUT_HANDLE, text); }
-
-void report_on_standard_error(std::string_view program, std::string_view what, int error) {
-  std::string line(program);
-  line += ": ";
-  line += what;
-  line += ": ";
-  line += std::strerror(error);
-  line += '\n';
-  write_stream(STD_ERROR_HANDLE, line);
-}
 
 }  // namespace upgrade::host

@@ -30,4 +30,14 @@ DetachedRun run_upgrade_en(const std::filesystem::path& dir, const std::string& 
   return testing::run_detached(dir, {UPGRADE_EN_PROGRAM, name});
 }
 
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
 }  // namespace upgrade::compat

@@ -33,4 +33,7 @@ DetachedRun run_upgrade_en(const std::filesystem::path& dir, const std::string& 
 // Copies the named input into dir and converts it there.
 DetachedRun convert_copy(const std::string& name, const TempDir& dir);
 
+// A reader's output split into its lines, without their line ends.
+std::vector<std::string> lines_of(const std::string& text);
+
 }  // namespace upgrade::compat

@@ -81,16 +81,6 @@ testing::DetachedRun read_with(const TempDir& dir, std::vector<std::string> comm
   return run;
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = text.find('\n', at);
-    lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
-    at = end == std::string::npos ? text.size() : end + 1;
-  }
-  return lines;
-}
-
 class DamagedTable : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {

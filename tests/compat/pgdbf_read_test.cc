@@ -51,15 +51,9 @@ std::string as_pgdbf_shows(const Dbase2Record& record, const std::vector<Dbase2F
 
 // The rows of the COPY block of pgdbf's output.
 std::vector<std::string> copied_rows(const std::string& output) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < output.size();) {
-    const std::size_t end = output.find('\n', at);
-    lines.push_back(output.substr(at, end == std::string::npos ? std::string::npos : end - at));
-    at = end == std::string::npos ? output.size() : end + 1;
-  }
   std::vector<std::string> rows;
   bool inside = false;
-  for (const std::string& line : lines) {
+  for (const std::string& line : lines_of(output)) {
     if (line.rfind("\\COPY ", 0) == 0) {
       inside = true;
     } else if (line == "\\.") {
