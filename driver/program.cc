@@ -34,7 +34,11 @@ int Program::run_program() {
       return exit.status;
     }
   }
-  if (arguments_.empty()) return convert_file(std::nullopt);
+  if (arguments_.empty()) {
+    const int status = convert_file(std::nullopt);
+    console_.flush();
+    return status;
+  }
   int status = host::EXIT_COMPLETED;
   int converted = 0, refused = 0;
   for (const std::string& argument : arguments_) {
@@ -56,6 +60,7 @@ int Program::run_program() {
       return exit.status;
     }
   }
+  console_.flush();
   return status;
 }
 
@@ -125,7 +130,8 @@ int Program::convert_file(std::optional<std::string> argument) {
     write_name(output_name_);
     console_.write_text(message_text(MSG_CONVERTED));
     console_.end_line();
-    console_.flush();
+    // Shown with what follows it: the next file's line before its open, the
+    // count line, or the end of the run, one write less a file.
     return host::EXIT_COMPLETED;
   } catch (const host::ProgramExit& exit) {
     files_.abandon_output();
@@ -240,7 +246,8 @@ void Program::name_output() {
     output_name_ = derive_output_name(input_name_);
     output = output_beside(found_input);
   }
-  output_file_name_ = {host::NameKind::FOUND, file_system_.found_name({host::NameKind::BESIDE, output}).bytes};
+  output_file_name_ = {host::NameKind::FOUND,
+                       file_system_.found_name({host::NameKind::BESIDE, output}).bytes};
 }
 
 }  // namespace upgrade::driver

@@ -16,13 +16,14 @@ NameKind kind_of_slot(std::size_t slot) { return slot == 0 ? NameKind::HOST : Na
 // written when `tried_as_written`.
 std::optional<std::string> find_part(FolderListings& listings, const std::string& folder,
                                      const std::string& prefix, NameKind kind, std::string_view written,
-                                     std::string_view upper, bool tried_as_written) {
+                                     std::string_view upper, bool tried_as_written,
+                                     bool read_again_if_changed) {
   Folders& folders = listings.folders();
   if (!tried_as_written) {
     if (auto found = folders.spelling(prefix, host_form(kind, written))) return found;
   }
   ComponentMatch match(kind, written, upper);
-  if (!listings.offer(folder, match)) {
+  if (!listings.offer(folder, match, read_again_if_changed)) {
     // A folder that may be searched but not read: only exact names.
     return folders.spelling(prefix, host_form(kind, upper));
   }
@@ -81,7 +82,7 @@ void FolderListings::offer_from(Listing& listing, ComponentMatch& match) {
   }
 }
 
-bool FolderListings::offer(const std::string& folder, ComponentMatch& match) {
+bool FolderListings::offer(const std::string& folder, ComponentMatch& match, bool read_again_if_changed) {
   const auto state = folders_.state(folder);
   if (!state) return false;
   const auto [place, is_new] = listings_.try_emplace(state->identity);
@@ -89,7 +90,7 @@ bool FolderListings::offer(const std::string& folder, ComponentMatch& match) {
   if (is_new) read(listing, folder, state->stamp);
   if (!listing.readable) return false;
   offer_from(listing, match);
-  if (!match.best() && !is_new && listing.stamp != state->stamp) {
+  if (read_again_if_changed && !match.best() && !is_new && listing.stamp != state->stamp) {
     // Changed since it was read: a name made meanwhile is looked for too.
     read(listing, folder, state->stamp);
     if (!listing.readable) return false;
@@ -98,15 +99,8 @@ bool FolderListings::offer(const std::string& folder, ComponentMatch& match) {
   return true;
 }
 
-void FolderListings::changed(const FolderState& before, const FolderState& after) {
-  const auto place = listings_.find(after.identity);
-  if (place == listings_.end()) return;
-  if (place->second.stamp == before.stamp) place->second.stamp = after.stamp;
-}
-
-void FolderListings::add(const FolderState& before, const FolderState& after, const std::string& name) {
-  changed(before, after);
-  const auto place = listings_.find(after.identity);
+void FolderListings::add(const FolderIdentity& folder, const std::string& name) {
+  const auto place = listings_.find(folder);
   if (place == listings_.end() || !place->second.readable) return;
   Listing& listing = place->second;
   // A name that replaced a file of that name is listed already.
@@ -149,15 +143,16 @@ std::optional<std::string> to_host_path(const FileName& name, FolderListings& li
   std::size_t start = root_size;
   bool first = true;
   // Adds the component or part written[from, to) to the path.
-  const auto walk_to = [&](std::size_t from, std::size_t to, bool tried_as_written) {
+  const auto walk_to = [&](std::size_t from, std::size_t to, bool tried_as_written, bool output_name) {
     const std::string_view part = written.substr(from, to - from);
     const std::string folder = syntax.folder_to_search(path, first);
     if (!first) path += syntax.separator;
     if (part.empty() || part == "." || part == "..") {
       path += part;
     } else {
-      const auto match = find_part(listings, folder, path, kind, part,
-                                   std::string_view(upper).substr(from, to - from), tried_as_written);
+      const auto match =
+          find_part(listings, folder, path, kind, part, std::string_view(upper).substr(from, to - from),
+                    tried_as_written, !output_name);
       path += match ? *match : host_form(kind, part);
     }
     first = false;
@@ -178,7 +173,7 @@ std::optional<std::string> to_host_path(const FileName& name, FolderListings& li
       path += *as_written;
       first = false;
     } else if (last && name.kind == NameKind::BESIDE) {
-      walk_to(start, end, true);
+      walk_to(start, end, true, true);
     } else {
       // The upper-cased name, where '\' (and so '|') separates too.
       const std::size_t component_end = end;
@@ -186,7 +181,7 @@ std::optional<std::string> to_host_path(const FileName& name, FolderListings& li
       for (;;) {
         std::size_t to = upper.find_first_of("/\\", from);
         if (to == std::string::npos || to > component_end) to = component_end;
-        walk_to(from, to, from == start && to == component_end);
+        walk_to(from, to, from == start && to == component_end, false);
         if (to == component_end) break;
         from = to + 1;
       }

@@ -107,9 +107,11 @@ class ComponentMatch;
 // folder grows with the number of files, not its square. The first lookup
 // in a folder goes through its names one by one; an index of the names by
 // their folded characters is made only for a second one, so that a single
-// lookup in a big folder costs about one reading of it. A lookup that finds
-// nothing in a folder whose stamp has changed since it was read reads it
-// again, once, so that a file made meanwhile by someone else is found.
+// lookup in a big folder costs about one reading of it. A lookup of a file
+// to read that finds nothing in a folder whose stamp has changed since it
+// was read reads it again, once, so that a file made meanwhile by someone
+// else is found; the lookup of an output name does not (most find nothing,
+// and the run's own outputs change the folder).
 class FolderListings {
  public:
   explicit FolderListings(Folders& folders) : folders_(folders) {}
@@ -119,18 +121,14 @@ class FolderListings {
   // Offers to `match` every entry of `folder` (a path) that folds, compared
   // as a name of the match's kind, to what the match looks for; false when
   // the folder cannot be read. It is read the first time it is asked for
-  // (under any spelling of its path) and kept from then on.
-  bool offer(const std::string& folder, ComponentMatch& match);
+  // (under any spelling of its path) and kept from then on; with
+  // `read_again_if_changed`, read again when nothing matches and its stamp
+  // has changed since.
+  bool offer(const std::string& folder, ComponentMatch& match, bool read_again_if_changed);
 
-  // The run has changed `folder` itself: `before` and `after` are its state
-  // just before and just after. A listing whose stamp was `before` is as
-  // current as before, at the stamp `after`; otherwise someone else changed
-  // the folder meanwhile and its next lookup that finds nothing reads it again.
-  void changed(const FolderState& before, const FolderState& after);
-
-  // As changed, and the change gave a file the name `name` there: a listing
-  // kept of the folder lists the name from now on.
-  void add(const FolderState& before, const FolderState& after, const std::string& name);
+  // The run has given a file the name `name` in `folder`: a listing kept of
+  // the folder lists the name from now on.
+  void add(const FolderIdentity& folder, const std::string& name);
 
   // Folders read so far (a reading again counted too).
   int directories_read() const { return directories_read_; }

@@ -53,12 +53,11 @@ TEST(DirectoryListings, AFileTheRunNamesIsFoundInAnyCase) {
   EXPECT_EQ(to_host_path(host(root + "new.dbf"), listings), root + "new.dbf");  // nothing there yet
   const int directory = ::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(directory, 0);
-  const auto before = folder_state(directory);
+  const auto folder = folder_state(directory);
   dir.write("NEW.DBF", "x");
-  const auto after = folder_state(directory);
-  ASSERT_TRUE(before && after);
-  listings.add(*before, *after, "NEW.DBF");
-  listings.add(*after, *after, "a.db2");  // replaced: listed once
+  ASSERT_TRUE(folder);
+  listings.add(folder->identity, "NEW.DBF");
+  listings.add(folder->identity, "a.db2");  // replaced: listed once
   ::close(directory);
   EXPECT_EQ(to_host_path(host(root + "new.dbf"), listings), root + "NEW.DBF");
   EXPECT_EQ(to_host_path(typed(root + "New.Dbf"), listings), root + "NEW.DBF");

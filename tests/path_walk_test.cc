@@ -186,13 +186,14 @@ TEST(PathWalk, AFileTheRunNamesIsFoundInTheKeptListing) {
     EXPECT_EQ(to_host_path(host(h.asked), listings),
               h.folder + h.syntax.separator + h.asked.substr(h.asked.find_last_of("/\\") + 1));
     const auto kept = listings.directories_read();
-    const auto before = folders.state(h.folder);
+    const auto folder = folders.state(h.folder);
+    ASSERT_TRUE(folder);
     folders.add_file(h.made);
-    const auto after = folders.state(h.folder);
-    ASSERT_TRUE(before && after);
-    listings.add(*before, *after, h.made.substr(h.made.find_last_of("/\\") + 1));
+    listings.add(folder->identity, h.made.substr(h.made.find_last_of("/\\") + 1));
     EXPECT_EQ(to_host_path(host(h.asked), listings), h.found);
-    EXPECT_EQ(to_host_path(host(h.folder + h.syntax.separator + "MISSING.DBF"), listings),
+    // An output's name that finds nothing does not have the folder read
+    // again for the run's own change.
+    EXPECT_EQ(to_host_path({NameKind::BESIDE, h.folder + h.syntax.separator + "MISSING.DBF"}, listings),
               h.folder + h.syntax.separator + "MISSING.DBF");
     EXPECT_EQ(listings.directories_read(), kept);
   }
@@ -216,11 +217,10 @@ TEST(PathWalk, AFolderChangedBySomeoneElseIsReadAgainForANameNotFound) {
     EXPECT_EQ(listings.directories_read(), 1) << "an unchanged folder is not read again";
     folders.add_file("Data/Late.Db2");
     if (c.run_changes_too) {
-      const auto before = folders.state("Data");
+      const auto folder = folders.state("Data");
+      ASSERT_TRUE(folder);
       folders.add_file("Data/SLOW.DBF");
-      const auto after = folders.state("Data");
-      ASSERT_TRUE(before && after);
-      listings.add(*before, *after, "SLOW.DBF");
+      listings.add(folder->identity, "SLOW.DBF");
     }
     EXPECT_EQ(to_host_path(host("Data/late.db2"), listings), "Data/Late.Db2");
     EXPECT_EQ(listings.directories_read(), 2);

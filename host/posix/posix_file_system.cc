@@ -205,19 +205,6 @@ void PosixFileSystem::close_folder() {
   named_ = {};
 }
 
-void PosixFileSystem::note_own_change(const FolderState& before, const std::string* added) {
-  // The folder just before the run's own change and just after it: the
-  // listings then take only a change by someone else for a reason to read
-  // the folder again.
-  if (::fstat(folder_.fd, &folder_.info) != 0) return;
-  const FolderState after = folder_state(folder_.info);
-  if (added != nullptr) {
-    listings_.add(before, after, *added);
-  } else {
-    listings_.changed(before, after);
-  }
-}
-
 bool PosixFileSystem::names_open_file(const FileName& name, FileHandle input) {
   const auto path = to_host_path(name, listings_);
   if (!path) return false;
@@ -225,11 +212,13 @@ bool PosixFileSystem::names_open_file(const FileName& name, FileHandle input) {
   if (!open_folder(parts.directory)) return false;
   // What the name holds is kept for create_output; only a link is followed
   // to what it names.
-  named_ = {*path, false, {}};
+  named_ = {*path, false, {}, std::nullopt};
   if (::fstatat(folder_.fd, parts.name.c_str(), &named_.info, AT_SYMLINK_NOFOLLOW) != 0) return false;
   named_.exists = true;
   struct stat target = named_.info;
   if (S_ISLNK(target.st_mode) && ::fstatat(folder_.fd, parts.name.c_str(), &target, 0) != 0) return false;
+  named_.identity =
+      FileIdentity{static_cast<std::uint64_t>(target.st_dev), static_cast<std::uint64_t>(target.st_ino)};
   struct stat open = input_info_;
   if (input != input_ && ::fstat(input, &open) != 0) return false;
   return target.st_dev == open.st_dev && target.st_ino == open.st_ino;
@@ -282,7 +271,6 @@ PosixFileSystem::Made PosixFileSystem::create_temporary(const std::string& name,
   // replaces a regular file gets that file's, its owner and group as far as
   // allowed, and its attributes.
   const bool replaces_file = existing != nullptr && S_ISREG(existing->st_mode);
-  const auto before = folder_state(folder_.fd);
   for (int attempt = 0; attempt < TEMPORARY_ATTEMPTS; ++attempt) {
     const std::string temporary = temporary_name(name);
     int fd;
@@ -304,7 +292,6 @@ PosixFileSystem::Made PosixFileSystem::create_temporary(const std::string& name,
       abandon_output(fd);
       return Made::FAILED;
     }
-    if (before) note_own_change(*before);
     return Made::CREATED;
   }
   return Made::FAILED;
@@ -398,13 +385,12 @@ int PosixFileSystem::commit_output(FileHandle output) {
   }
   if (!output_.in_place) {
     const int at = folder_.fd;
-    const auto before = folder_state(at);
     if (::renameat(at, output_.temporary.c_str(), at, output_.name.c_str()) != 0) {
       return errno;  // abandon_output removes the temporary file
     }
     release_temporary_output();
     // Later names of the run find the new file.
-    if (before) note_own_change(*before, &output_.name);
+    listings_.add(folder_state(folder_.info).identity, output_.name);
   }
   output_ = {};
   close_folder();
@@ -430,6 +416,8 @@ bool PosixFileSystem::is_directory(const FileName& name) {
 
 std::optional<FileIdentity> PosixFileSystem::identity(const FileName& name) {
   const auto path = to_host_path(name, listings_);
+  // The output's name as the same-file check just found it.
+  if (path && !named_.path.empty() && *path == named_.path) return named_.identity;
   struct stat info;
   if (!path || ::stat(path->c_str(), &info) != 0) return std::nullopt;
   return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};

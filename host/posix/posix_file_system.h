@@ -51,6 +51,7 @@ class PosixFileSystem : public FileSystem {
     std::string path;  // empty while nothing is kept
     bool exists = false;
     struct stat info {};
+    std::optional<FileIdentity> identity;  // of what it names, a link followed
   };
   // How making the temporary file ended.
   enum class Made { CREATED, NOT_PERMITTED, FAILED };
@@ -58,10 +59,6 @@ class PosixFileSystem : public FileSystem {
   // The folder of `directory`, opened unless it is open already.
   bool open_folder(const std::string& directory);
   void close_folder();
-  // The run has changed the open folder, which was in the state `before`
-  // (made its temporary file, or given the output `added` its name): the
-  // listings learn of it.
-  void note_own_change(const FolderState& before, const std::string* added = nullptr);
   // Makes a new file in the output's folder for the output `name`;
   // `existing` is what the name holds now, if anything.
   Made create_temporary(const std::string& name, const struct stat* existing);

@@ -113,11 +113,7 @@ std::optional<FileHandle> WindowsFileSystem::create_output(const FileName& name)
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
   // A read-only file stays as it is: the user marked it so.
   if (exists && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) return std::nullopt;
-  const std::string target = wide_to_utf8(*path);
-  const auto before = state_of_folder_holding(target);
   if (auto temporary = create_temporary_beside(*path)) {
-    if (const auto after = state_of_folder_holding(target); before && after)
-      listings_.changed(*before, *after);
     hold_temporary_output(temporary->path);
     const FileHandle file = add(temporary->handle);
     output_ = {file, true, std::move(temporary->path), *path};
@@ -144,14 +140,13 @@ int WindowsFileSystem::commit_output(FileHandle output) {
   }
   if (!output_.temporary.empty()) {
     const std::string target = wide_to_utf8(output_.target);
-    const auto before = state_of_folder_holding(target);
     if (const int error = replace_with(output_.temporary, output_.target); error != 0) {
       return error;  // abandon_output removes the temporary file
     }
     release_temporary_output();
     // Later names of the run find the new file.
-    if (const auto after = state_of_folder_holding(target); before && after)
-      listings_.add(*before, *after, target.substr(target.find_last_of("\\/:") + 1));
+    if (const auto folder = state_of_folder_holding(target))
+      listings_.add(folder->identity, target.substr(target.find_last_of("\\/:") + 1));
   }
   output_ = {};
   return 0;
