@@ -40,4 +40,19 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
+std::vector<std::string> copied_rows(const std::string& output) {
+  std::vector<std::string> rows;
+  bool inside = false;
+  for (const std::string& line : lines_of(output)) {
+    if (line.rfind("\\COPY ", 0) == 0) {
+      inside = true;
+    } else if (line == "\\.") {
+      inside = false;
+    } else if (inside) {
+      rows.push_back(line);
+    }
+  }
+  return rows;
+}
+
 }  // namespace upgrade::compat

@@ -35,5 +35,7 @@ DetachedRun convert_copy(const std::string& name, const TempDir& dir);
 
 // A reader's output split into its lines, without their line ends.
 std::vector<std::string> lines_of(const std::string& text);
+// The rows of the COPY block of pgdbf's output.
+std::vector<std::string> copied_rows(const std::string& output);
 
 }  // namespace upgrade::compat

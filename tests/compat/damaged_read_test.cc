@@ -97,17 +97,7 @@ class DamagedTable : public ::testing::TestWithParam<Case> {
 
 TEST_P(DamagedTable, PgdbfShowsEveryLiveRecordAndNoRowMore) {
   const testing::DetachedRun run = read_with(dir, {UPGRADE_PGDBF_PROGRAM, "-P", "DAMAGED.DBF"});
-  std::vector<std::string> rows;
-  bool inside = false;
-  for (const std::string& line : lines_of(run.standard_output)) {
-    if (line.rfind("\\COPY ", 0) == 0) {
-      inside = true;
-    } else if (line == "\\.") {
-      inside = false;
-    } else if (inside) {
-      rows.push_back(line);
-    }
-  }
+  const std::vector<std::string> rows = copied_rows(run.standard_output);
   std::vector<std::string> expected;
   for (const Record& r : GetParam().expected) {
     if (!r.deleted) expected.push_back(r.name);

@@ -49,22 +49,6 @@ std::string as_pgdbf_shows(const Dbase2Record& record, const std::vector<Dbase2F
   return row;
 }
 
-// The rows of the COPY block of pgdbf's output.
-std::vector<std::string> copied_rows(const std::string& output) {
-  std::vector<std::string> rows;
-  bool inside = false;
-  for (const std::string& line : lines_of(output)) {
-    if (line.rfind("\\COPY ", 0) == 0) {
-      inside = true;
-    } else if (line == "\\.") {
-      inside = false;
-    } else if (inside) {
-      rows.push_back(line);
-    }
-  }
-  return rows;
-}
-
 class PgdbfReadBack : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(PgdbfReadBack, ShowsEveryLiveRecordAndNoRowMore) {
