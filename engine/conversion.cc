@@ -26,22 +26,26 @@ constexpr std::size_t HEADER_SIZE_AT = 8;
 std::uint8_t low(std::uint32_t word) { return static_cast<std::uint8_t>(word & 0xFF); }
 std::uint8_t high(std::uint32_t word) { return static_cast<std::uint8_t>(word >> 8 & 0xFF); }
 
-// The record area of a regular input, read at offsets into the copy buffer.
-// A consistent table needs one byte; the plan's search through further
-// records reads windows that double up to the buffer's size, so that a
-// search costs few calls and a single look costs one small read.
+// The record area of a regular input: what the input's first block holds
+// of it, the rest read at offsets into the copy buffer. A consistent table
+// needs one byte, which a small file's first block holds; the plan's search
+// through further records reads windows that double up to the buffer's size,
+// so that a search costs few calls and a single look costs one small read.
 class FileRecordArea : public RecordArea {
  public:
   FileRecordArea(host::FileSystem& file_system, host::FileHandle file, std::uint64_t file_size,
-                 std::uint8_t* buffer)
+                 std::span<const std::uint8_t> first_block, std::uint8_t* buffer)
       : file_system_(file_system),
         file_(file),
         size_(file_size > DBASE2_HEADER_SIZE ? file_size - DBASE2_HEADER_SIZE : 0),
+        in_block_(first_block.size() > DBASE2_HEADER_SIZE ? first_block.subspan(DBASE2_HEADER_SIZE)
+                                                           : std::span<const std::uint8_t>()),
         buffer_(buffer) {}
 
   std::uint64_t size() const override { return size_; }
 
   std::uint8_t byte_at(std::uint64_t offset) override {
+    if (offset < in_block_.size() && offset < size_) return in_block_[offset];
     if (offset < start_ || offset - start_ >= held_) {
       const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(window_, size_ - offset));
       const host::IoResult result = file_system_.read_at(file_, DBASE2_HEADER_SIZE + offset, buffer_, count);
@@ -59,6 +63,7 @@ class FileRecordArea : public RecordArea {
   host::FileSystem& file_system_;
   host::FileHandle file_;
   std::uint64_t size_;
+  std::span<const std::uint8_t> in_block_;  // the record area's bytes in the first block
   std::uint8_t* buffer_;
   std::uint64_t start_ = 0;
   std::size_t held_ = 0;
@@ -107,7 +112,8 @@ InputCheck Conversion::start_input(host::FileHandle input) {
   if (parsed.check != InputCheck::DBASE2) return parsed.check;
   state_ = {std::move(parsed.header), {}, 0, 0};
   if (const std::optional<std::uint64_t> size = file_system_.size(input)) {
-    FileRecordArea area(file_system_, input, *size, buffer_.get());
+    FileRecordArea area(file_system_, input, *size, std::span(reader_.data(), reader_.valid_count()),
+                        buffer_.get());
     state_.records = plan_records(state_.input, &area);
   } else {
     state_.records = plan_records(state_.input, nullptr);
