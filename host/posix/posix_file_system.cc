@@ -16,6 +16,7 @@
 
 #include "host/break_flag.h"
 #include "host/host_path.h"
+#include "host/name_match.h"
 #include "host/posix/posix_folders.h"
 #include "host/temporary_output.h"
 
@@ -143,14 +144,25 @@ std::optional<FileHandle> PosixFileSystem::open_input(const FileName& name) {
   int fd = STDIN_FILENO;
   std::string path;
   if (!name.bytes.empty()) {
-    auto found = to_host_path(name, listings_);
-    if (!found) return std::nullopt;
-    path = std::move(*found);
     // A FIFO with no writer, or a slow device, holds the open until a break.
-    do {
-      if (break_pending()) return std::nullopt;
-      fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    } while (fd < 0 && errno == EINTR);
+    const auto open_path = [](const std::string& at) {
+      int file;
+      do {
+        if (break_pending()) return -1;
+        file = ::open(at.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+      } while (file < 0 && errno == EINTR);
+      return file;
+    };
+    // The name as written is the file whenever it is there, as the lookup's
+    // first step would find it: opened at once, it needs no lookup.
+    path = host_form(name.kind == NameKind::TYPED ? NameKind::TYPED : NameKind::HOST, name.bytes);
+    fd = open_path(path);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR) && !break_pending()) {
+      auto found = to_host_path(name, listings_);
+      if (!found) return std::nullopt;
+      path = std::move(*found);
+      fd = open_path(path);
+    }
     if (fd < 0) return std::nullopt;
   }
   struct stat info;
