@@ -39,7 +39,7 @@ class FileRecordArea : public RecordArea {
         file_(file),
         size_(file_size > DBASE2_HEADER_SIZE ? file_size - DBASE2_HEADER_SIZE : 0),
         in_block_(first_block.size() > DBASE2_HEADER_SIZE ? first_block.subspan(DBASE2_HEADER_SIZE)
-                                                           : std::span<const std::uint8_t>()),
+                                                          : std::span<const std::uint8_t>()),
         buffer_(buffer) {}
 
   std::uint64_t size() const override { return size_; }
