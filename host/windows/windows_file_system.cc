@@ -61,6 +61,7 @@ std::optional<std::wstring> WindowsFileSystem::file_path(const FileName& name) {
 
 WindowsFileSystem::~WindowsFileSystem() {
   if (output_.file >= 0) abandon_output(output_.file);
+  release_folder();
   for (void* handle : handles_) {
     if (handle != nullptr) ::CloseHandle(handle);
   }
@@ -79,6 +80,8 @@ FileHandle WindowsFileSystem::add(void* handle) {
 }
 
 std::optional<FileHandle> WindowsFileSystem::open_input(const FileName& name) {
+  // A new file's run: the folder held for the last one's output goes.
+  if (output_.file < 0) release_folder();
   // Opening a disk file does not wait; a break that came before ends the
   // run all the same, as where it does.
   if (break_pending()) return std::nullopt;
@@ -149,6 +152,7 @@ int WindowsFileSystem::commit_output(FileHandle output) {
       listings_.add(folder->identity, target.substr(target.find_last_of("\\/:") + 1));
   }
   output_ = {};
+  release_folder();
   return 0;
 }
 
@@ -160,11 +164,36 @@ void WindowsFileSystem::abandon_output(FileHandle output) {
     release_temporary_output();
   }
   output_ = {};
+  release_folder();
+}
+
+void WindowsFileSystem::hold_folder_of(const std::wstring& path) {
+  release_folder();
+  const std::size_t separator = path.find_last_of(L"\\/");
+  std::wstring folder = L".";
+  if (separator != std::wstring::npos) {
+    // "C:\X.DBF" and "\X.DBF" are in a root, which keeps its separator.
+    const bool root = separator == 0 || (separator == 2 && path[1] == L':');
+    folder = path.substr(0, root ? separator + 1 : separator);
+  } else if (path.size() >= 2 && path[1] == L':') {
+    folder = path.substr(0, 2);  // "C:X.DBF": the current folder of that drive
+  }
+  // Opened for listing: an open for attributes alone takes no part in the
+  // sharing checks that keep others from renaming the folder.
+  const HANDLE handle = ::CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) held_folder_ = handle;
+}
+
+void WindowsFileSystem::release_folder() {
+  if (held_folder_ != nullptr) ::CloseHandle(held_folder_);
+  held_folder_ = nullptr;
 }
 
 bool WindowsFileSystem::names_open_file(const FileName& name, FileHandle input) {
   const auto path = file_path(name);
   if (!path) return false;
+  hold_folder_of(*path);
   // Opened for its attributes only, also when others hold it open.
   const HANDLE named = ::CreateFileW(path->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);

@@ -60,6 +60,13 @@ class WindowsFileSystem : public FileSystem {
     std::wstring target;
   };
   Output output_;
+  // The output's folder, held from the same-file check to the commit or
+  // abandon of the output, shared for reading and writing but not for
+  // deleting: while it is held, nobody can rename or remove the folder, so
+  // the output cannot land in another one put in its place.
+  void hold_folder_of(const std::wstring& path);
+  void release_folder();
+  void* held_folder_ = nullptr;
   FolderListings listings_;
 };
 

@@ -218,6 +218,24 @@ TEST_F(WindowsHost, DevicesAreNeverOpened) {
   EXPECT_FALSE(file_system_.open_input(host_name(".")));  // a directory is no file either
 }
 
+// The output's folder is held from the same-file check to the commit: it
+// cannot be renamed meanwhile, so the output cannot land in another folder
+// put in its place; after the commit it can.
+TEST_F(WindowsHost, TheOutputsFolderCannotBeRenamedWhileTheOutputIsMade) {
+  fs::create_directories(dir_.path() / "OUT");
+  dir_.write("INPUT.DB2", "i");
+  const auto input = file_system_.open_input(host_name("INPUT.DB2"));
+  ASSERT_TRUE(input);
+  EXPECT_FALSE(file_system_.names_open_file(host_name("OUT\\INPUT.DBF"), *input));
+  const auto output = file_system_.create_output(host_name("OUT\\INPUT.DBF"));
+  ASSERT_TRUE(output);
+  EXPECT_FALSE(::MoveFileW(L"OUT", L"OUT.OLD")) << "the folder was renamed while the output was made";
+  EXPECT_EQ(file_system_.commit_output(*output), 0);
+  EXPECT_EQ(file_system_.close(*input), 0);
+  EXPECT_TRUE(fs::exists(dir_.path() / "OUT" / "INPUT.DBF"));
+  EXPECT_TRUE(::MoveFileW(L"OUT", L"OUT.OLD")) << "error " << ::GetLastError();
+}
+
 TEST_F(WindowsHost, SameFileByAnyName) {
   dir_.write("INPUT.DB2", "i");
   dir_.write("OTHER.DB2", "o");
