@@ -239,9 +239,13 @@ void Program::name_output() {
   const std::string found_input = file_system_.found_name(input_file_name_).bytes;
   std::string output;
   if (target_directory_) {
-    // Shown after the directory (write_name's part of the closing line).
-    output_name_ = std::string(last_component(derive_output_name(input_name_)));
     output = output_in(target_path_, found_input);
+    // Shown after the directory (write_name's part of the closing line): a
+    // name from the command line as the file found is named, which on Linux
+    // may hold a '\\' within it; a typed one as typed.
+    output_name_ = input_file_name_.kind == host::NameKind::HOST
+                       ? output_in("", found_input)
+                       : std::string(last_component(derive_output_name(input_name_)));
   } else {
     output_name_ = derive_output_name(input_name_);
     output = output_beside(found_input);

@@ -552,6 +552,25 @@ TEST(RealFaults, NamesOnARealDirectory) {
   }
 }
 
+// The same names into a target directory: the output is named from the
+// file found, and the closing line shows it so.
+TEST(RealFaults, NameThereAsWrittenIntoATargetDirectory) {
+  for (const std::string name : {"a|b.db2", "a\\b.db2"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    fs::create_directory(dir / "a");
+    fs::create_directory(dir / "out");
+    write_file(dir / name, dbase2_file(7));
+    write_file(dir / "a/b.db2", Bytes{'o', 'l', 'd'});
+    const DetachedRun run = run_program(dir.path(), {"-t", "out", name});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(contains(run.standard_error, "A\\B.DB2" + JOIN + "OUT/A\\B.DBF" + CLOSING))
+        << run.standard_error;
+    EXPECT_EQ(read_bytes(dir / "out/A\\B.DBF"), dbase3_file(7));
+    EXPECT_EQ(listing(dir / "out"), (std::set<std::string>{"A\\B.DBF"}));
+  }
+}
+
 TEST(RealFaults, OutputNameThatIsTheInputIsRefused) {
   struct Case {
     const char* name;
