@@ -1,8 +1,7 @@
 // The directories the name lookup reads, kept for a run: each read once, the
 // run's own new files found, and a whole folder converted with one reading.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include "driver/program.h"
 #include "host/host_path.h"
@@ -51,14 +50,12 @@ TEST(DirectoryListings, AFileTheRunNamesIsFoundInAnyCase) {
   const std::string root = dir.path().string() + "/";
   FolderListings listings(host_folders());
   EXPECT_EQ(to_host_path(host(root + "new.dbf"), listings), root + "new.dbf");  // nothing there yet
-  const int directory = ::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(directory, 0);
-  const auto folder = folder_state(directory);
+  struct stat info;
+  ASSERT_EQ(::stat(dir.path().c_str(), &info), 0);
+  const FolderIdentity folder = folder_state(info).identity;
   dir.write("NEW.DBF", "x");
-  ASSERT_TRUE(folder);
-  listings.add(folder->identity, "NEW.DBF");
-  listings.add(folder->identity, "a.db2");  // replaced: listed once
-  ::close(directory);
+  listings.add(folder, "NEW.DBF");
+  listings.add(folder, "a.db2");  // replaced: listed once
   EXPECT_EQ(to_host_path(host(root + "new.dbf"), listings), root + "NEW.DBF");
   EXPECT_EQ(to_host_path(typed(root + "New.Dbf"), listings), root + "NEW.DBF");
   EXPECT_EQ(to_host_path(host(root + "A.DB2"), listings), root + "a.db2");

@@ -48,12 +48,6 @@ class PosixFolders : public Folders {
 
 }  // namespace
 
-std::optional<FolderState> folder_state(int directory) {
-  struct stat info;
-  if (::fstat(directory, &info) != 0) return std::nullopt;
-  return state_of(info);
-}
-
 FolderState folder_state(const struct stat& directory) { return state_of(directory); }
 
 Folders& host_folders() {

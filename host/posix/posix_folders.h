@@ -4,16 +4,12 @@
 
 #include <sys/stat.h>
 
-#include <optional>
-
 #include "host/path_walk.h"
 
 namespace upgrade::host {
 
-// The identity and stamp of the folder open as `directory`, as the listings
-// know them.
-std::optional<FolderState> folder_state(int directory);
-// The same from what fstat said of it.
+// The identity and stamp of a folder, from what stat said of it, as the
+// listings know them.
 FolderState folder_state(const struct stat& directory);
 
 }  // namespace upgrade::host
