@@ -37,6 +37,7 @@ Console::Console(host::Terminal& terminal)
   host::take_resize();  // the width was just read
   host::take_resume();
   buffer_.reserve(BUFFER_SIZE);
+  scratch_.reserve(256);
   row_text_.reserve(256);
 }
 
@@ -59,7 +60,7 @@ void Console::put(std::uint8_t byte, std::string& out) {
       out.push_back(static_cast<char>(byte));
       return;
     }
-    text::append_utf8(out, text::cp437_to_unicode(byte));
+    out += text::cp437_glyph_utf8(byte);
     return;
   }
   switch (byte) {
@@ -129,8 +130,24 @@ void Console::emit(std::string_view bytes) {
 
 void Console::output(std::string_view text) {
   follow_terminal(false);
-  std::string out;
-  out.reserve(text.size() * 3);
+  std::string& out = scratch_;
+  out.clear();
+  if (!interactive_) {
+    // A plain stream: printable ASCII is its own glyph, in UTF-8 too, and
+    // goes over in runs.
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto byte = static_cast<std::uint8_t>(text[i]);
+      if (byte >= 0x20 && byte < 0x7F) continue;
+      out.append(text.substr(run, i - run));
+      put(byte, out);
+      run = i + 1;
+    }
+    out.append(text.substr(run));
+    emit(out);
+    check_break();
+    return;
+  }
   for (char c : text) {
     const auto byte = static_cast<std::uint8_t>(c);
     put(byte, out);

@@ -53,6 +53,10 @@ class Console {
   // (opening a file, the record copy) and before the run ends.
   void flush();
 
+  // Whether the output goes to a terminal that the user watches (else to a
+  // file or a pipe, as plain text lines).
+  bool is_interactive() const { return interactive_; }
+
  private:
   // One byte through the output rules, appended to `out` as terminal bytes.
   void put(std::uint8_t byte, std::string& out);
@@ -82,6 +86,7 @@ class Console {
   int row_ = 0;     // rows the cursor stands below the first row of row_text_
   int width_;
   std::string buffer_;  // terminal bytes not yet written
+  std::string scratch_;  // the terminal bytes of one output call
   // What the output operations wrote since the last CR or LF, to draw it
   // again in front of the typed line: its bytes, where it began and in which
   // rendition.

@@ -112,7 +112,14 @@ int Program::convert_file(std::optional<std::string> argument) {
     show_header(console_, state.input, state.records);
     conversion_.convert_fields();
     show_fields(console_, state.input, state.header_size);
-    console_.flush();  // the report is on the screen while the records are copied
+    // The report is on the screen while the records are copied. Into a log
+    // (no terminal), the copy of an input read whole into a regular file
+    // waits for nothing: its report goes out with its closing line, one
+    // write a file.
+    if (console_.is_interactive() || !conversion_.input_read_whole() ||
+        file_system_.can_wait(files_.output())) {
+      console_.flush();
+    }
     conversion_.copy_records();
     // Counted as the records pass, so shown after them.
     show_flags_mended(console_, state.flags_mended);

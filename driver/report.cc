@@ -1,5 +1,7 @@
 #include "driver/report.h"
 
+#include <string>
+
 #include "console/messages.h"
 
 namespace upgrade::driver {
@@ -25,15 +27,18 @@ void show_size(Console& console, MessageId label, std::uint16_t bytes) {
 // One entry of 24 columns: the name's first 10 bytes as stored (0x00 as a
 // space), the type, the length right-aligned in 3 columns.
 void show_field(Console& console, const engine::Dbase2Field& field) {
+  // Put together first: the console goes through its rules once an entry.
+  std::string entry;
   for (std::size_t i = 0; i < engine::FIELD_NAME_SIZE - 1; ++i) {
-    console.write_char(field.name[i] == 0x00 ? ' ' : field.name[i]);
+    entry += static_cast<char>(field.name[i] == 0x00 ? ' ' : field.name[i]);
   }
-  console.write_char(field.type);
-  console.write_text("  ");
-  if (field.length < 100) console.write_char(' ');
-  if (field.length < 10) console.write_char(' ');
-  console.write_number(field.length);
-  console.write_text("        ");
+  entry += static_cast<char>(field.type);
+  entry += "  ";
+  if (field.length < 100) entry += ' ';
+  if (field.length < 10) entry += ' ';
+  entry += std::to_string(field.length);
+  entry += "        ";
+  console.write_text(entry);
 }
 
 // A notice: the text, then the number (a record count or length, or a
@@ -82,7 +87,7 @@ void show_fields(Console& console, const engine::Dbase2Header& header, std::uint
   console.end_line();
   for (int i = 0; i < FIELDS_PER_ROW; ++i) console.write_text(message_text(MSG_FIELD_HEADING));
   console.end_line();
-  for (int i = 0; i < RULE_WIDTH; ++i) console.write_char(RULE);
+  console.write_text(std::string(RULE_WIDTH, static_cast<char>(RULE)));
   console.end_line();
 
   std::size_t shown = 0;

@@ -60,6 +60,9 @@ class Conversion {
   void copy_records();
 
   const ConversionState& state() const { return state_; }
+  // Whether start_input read the whole input with its first block (a small
+  // file, or a stream that ended there): copy_records then reads nothing.
+  bool input_read_whole() const { return reader_.ended(); }
 
  private:
   host::FileSystem& file_system_;

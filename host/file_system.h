@@ -91,6 +91,11 @@ class FileSystem {
   // stream (a pipe, a terminal), whose bytes can only be read in order.
   virtual std::optional<std::uint64_t> size(FileHandle /*file*/) { return std::nullopt; }
 
+  // Whether reading or writing the open `file` can wait for another process
+  // or a device (a pipe, a terminal, a device); no for a regular file. Yes
+  // where the file system cannot tell.
+  virtual bool can_wait(FileHandle /*file*/) { return true; }
+
   // Reads up to `count` bytes from `offset` of a regular file, without moving
   // the position that read() goes on from; fewer only where the file ends.
   virtual IoResult read_at(FileHandle /*file*/, std::uint64_t /*offset*/, std::uint8_t* /*buffer*/,

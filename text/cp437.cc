@@ -107,6 +107,24 @@ std::string cp437_to_utf8(std::string_view text) {
   return out;
 }
 
+std::string_view cp437_glyph_utf8(std::uint8_t byte) {
+  struct Glyphs {
+    char bytes[256][4];
+    std::uint8_t lengths[256];
+  };
+  static const Glyphs glyphs = [] {
+    Glyphs made{};
+    for (int b = 0; b < 256; ++b) {
+      std::string utf8;
+      append_utf8(utf8, cp437_to_unicode(static_cast<std::uint8_t>(b)));
+      utf8.copy(made.bytes[b], sizeof made.bytes[b]);
+      made.lengths[b] = static_cast<std::uint8_t>(utf8.size());
+    }
+    return made;
+  }();
+  return {glyphs.bytes[byte], glyphs.lengths[byte]};
+}
+
 std::size_t utf8_sequence_length(std::uint8_t lead) {
   if (lead < 0x80) return 1;
   if (lead >= 0xC2 && lead <= 0xDF) return 2;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -114,6 +115,18 @@ bool sticky_directory_keeps(const struct stat& directory, const struct stat& fil
 
 constexpr int TEMPORARY_ATTEMPTS = 100;
 
+// Gives the open file `fd`, which has no name, the name `name` in the
+// directory `at`: 0, or -1 with errno set. By its descriptor, which Linux
+// allows the process that made the file; an older kernel allows it only
+// through the file's name in /proc.
+int link_open_file(int fd, int at, const char* name) {
+  if (::linkat(fd, "", at, name, AT_EMPTY_PATH) == 0) return 0;
+  if (errno != ENOENT && errno != EPERM && errno != EINVAL) return -1;
+  char by_proc[32];
+  std::snprintf(by_proc, sizeof by_proc, "/proc/self/fd/%d", fd);
+  return ::linkat(AT_FDCWD, by_proc, at, name, AT_SYMLINK_FOLLOW);
+}
+
 // Linux keeps a file's POSIX ACL in this attribute.
 constexpr char ACL_ATTRIBUTE[] = "system.posix_acl_access";
 
@@ -137,9 +150,10 @@ PosixFileSystem::~PosixFileSystem() {
 }
 
 std::optional<FileHandle> PosixFileSystem::open_input(const FileName& name) {
-  // A new file's run: what was kept of the last one's output goes.
-  if (output_.file < 0) close_folder();
+  // A new file's run: what was kept of the last one's output name goes (its
+  // folder stays open for the next output made there).
   named_ = {};
+  folder_.current = false;
   input_ = -1;
   int fd = STDIN_FILENO;
   std::string path;
@@ -198,7 +212,18 @@ FileName PosixFileSystem::found_name(const FileName& name) {
 }
 
 bool PosixFileSystem::open_folder(const std::string& directory) {
-  if (folder_.fd >= 0 && folder_.path == directory) return true;
+  if (folder_.fd >= 0 && folder_.path == directory) {
+    if (folder_.current) return true;
+    // Kept from an earlier file of the run: taken while the path leads to it
+    // still, with what the folder is now (its owner and mode may have changed).
+    struct stat now;
+    if (::stat(directory.c_str(), &now) == 0 && now.st_dev == folder_.info.st_dev &&
+        now.st_ino == folder_.info.st_ino) {
+      folder_.info = now;
+      folder_.current = true;
+      return true;
+    }
+  }
   close_folder();
   const int fd = ::open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -208,6 +233,7 @@ bool PosixFileSystem::open_folder(const std::string& directory) {
   }
   folder_.fd = fd;
   folder_.path = directory;
+  folder_.current = true;
   return true;
 }
 
@@ -265,7 +291,7 @@ std::optional<FileHandle> PosixFileSystem::create_output(const FileName& name) {
       case Made::NOT_PERMITTED:
         // A link is never followed; a regular file in a folder that takes no
         // new file from this user is written in place.
-        if (regular) return open_in_place(parts.name);
+        if (regular) return open_in_place(parts.name, true);
         return std::nullopt;
       case Made::FAILED:
         // No space, no inode, a quota, no descriptor, a read-only file system,
@@ -273,7 +299,7 @@ std::optional<FileHandle> PosixFileSystem::create_output(const FileName& name) {
         return std::nullopt;
     }
   }
-  return open_in_place(parts.name);
+  return open_in_place(parts.name, false);
 }
 
 PosixFileSystem::Made PosixFileSystem::create_temporary(const std::string& name,
@@ -283,6 +309,19 @@ PosixFileSystem::Made PosixFileSystem::create_temporary(const std::string& name,
   // replaces a regular file gets that file's, its owner and group as far as
   // allowed, and its attributes.
   const bool replaces_file = existing != nullptr && S_ISREG(existing->st_mode);
+  if (existing == nullptr) {
+    // A new output: a file without a name, which the commit links in under
+    // the output's name, and which nothing can leave behind. A file system
+    // that makes none gets a named one below.
+    int fd;
+    do {
+      fd = ::openat(folder_.fd, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC | O_NOCTTY, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd >= 0) {
+      output_ = {fd, true, false, true, true, {}, name};
+      return Made::CREATED;
+    }
+  }
   for (int attempt = 0; attempt < TEMPORARY_ATTEMPTS; ++attempt) {
     const std::string temporary = temporary_name(name);
     int fd;
@@ -299,7 +338,7 @@ PosixFileSystem::Made PosixFileSystem::create_temporary(const std::string& name,
       if (error == EEXIST || error == EINTR) continue;
       return error == EACCES || error == EPERM ? Made::NOT_PERMITTED : Made::FAILED;
     }
-    output_ = {fd, true, false, temporary, name};
+    output_ = {fd, true, false, true, false, temporary, name};
     if (replaces_file && !take_over_attributes(fd, name, *existing)) {
       abandon_output(fd);
       return Made::FAILED;
@@ -370,7 +409,7 @@ bool PosixFileSystem::take_over_attributes(int fd, const std::string& name, cons
   return kept;
 }
 
-std::optional<FileHandle> PosixFileSystem::open_in_place(const std::string& name) {
+std::optional<FileHandle> PosixFileSystem::open_in_place(const std::string& name, bool regular) {
   // Opened without waiting: a named pipe that nobody reads would otherwise
   // hold the run before its first write, with no word to the user; it is
   // refused instead. The writes themselves wait as usual. A link put in
@@ -386,7 +425,7 @@ std::optional<FileHandle> PosixFileSystem::open_in_place(const std::string& name
     ::close(fd);
     return std::nullopt;
   }
-  output_ = {fd, true, true, {}, {}};
+  output_ = {fd, true, true, regular, false, {}, {}};
   return fd;
 }
 
@@ -395,7 +434,11 @@ int PosixFileSystem::commit_output(FileHandle output) {
   if (output_.open) {
     if (const int error = close(output); error != 0) return error;
   }
-  if (!output_.in_place) {
+  if (output_.unnamed) {
+    if (const int error = link_unnamed(); error != 0) return error;  // abandon_output closes it
+    ::close(output_.file);
+    listings_.add(folder_state(folder_.info).identity, output_.name);
+  } else if (!output_.in_place) {
     const int at = folder_.fd;
     if (::renameat(at, output_.temporary.c_str(), at, output_.name.c_str()) != 0) {
       return errno;  // abandon_output removes the temporary file
@@ -405,19 +448,53 @@ int PosixFileSystem::commit_output(FileHandle output) {
     listings_.add(folder_state(folder_.info).identity, output_.name);
   }
   output_ = {};
-  close_folder();
+  named_ = {};
   return 0;
+}
+
+int PosixFileSystem::link_unnamed() {
+  const int fd = output_.file;
+  const int at = folder_.fd;
+  const char* const name = output_.name.c_str();
+  if (link_open_file(fd, at, name) == 0) return 0;
+  if (errno != EEXIST) return errno;
+  // Something took the name since the output was begun: it is replaced, as
+  // a rename replaces it, through a temporary name.
+  for (int attempt = 0; attempt < TEMPORARY_ATTEMPTS; ++attempt) {
+    const std::string temporary = temporary_name(output_.name);
+    int linked;
+    int error = 0;
+    {
+      SignalsHeld held;
+      linked = link_open_file(fd, at, temporary.c_str());
+      if (linked == 0) hold_temporary_output(at, temporary.c_str());
+      if (linked != 0) error = errno;
+    }
+    if (linked != 0) {
+      if (error == EEXIST) continue;
+      return error;
+    }
+    if (::renameat(at, temporary.c_str(), at, name) != 0) {
+      error = errno;
+      ::unlinkat(at, temporary.c_str(), 0);
+      release_temporary_output();
+      return error;
+    }
+    release_temporary_output();
+    return 0;
+  }
+  return EEXIST;
 }
 
 void PosixFileSystem::abandon_output(FileHandle output) {
   if (output != output_.file) return;
-  if (output_.open) ::close(output_.file);
-  if (!output_.in_place) {
+  if (output_.open || output_.unnamed) ::close(output_.file);
+  if (!output_.in_place && !output_.unnamed) {
     ::unlinkat(folder_.fd, output_.temporary.c_str(), 0);
     release_temporary_output();
   }
   output_ = {};
-  close_folder();
+  named_ = {};
 }
 
 bool PosixFileSystem::is_directory(const FileName& name) {
@@ -457,6 +534,13 @@ IoResult PosixFileSystem::read(FileHandle file, std::uint8_t* buffer, std::size_
     if (file == input_ || (::fstat(file, &info) == 0 && S_ISREG(info.st_mode))) break;
   }
   return {done, 0};
+}
+
+bool PosixFileSystem::can_wait(FileHandle file) {
+  if (file == regular_input_ || (file == output_.file && output_.regular)) return false;
+  struct stat info;
+  return file == stream_input_ || file == output_.file || ::fstat(file, &info) != 0 ||
+         !S_ISREG(info.st_mode);
 }
 
 std::optional<std::uint64_t> PosixFileSystem::size(FileHandle file) {
@@ -515,6 +599,15 @@ int PosixFileSystem::close(FileHandle file) {
   if (file == regular_input_) regular_input_ = -1;
   if (file == input_) input_ = -1;
   if (file == STDIN_FILENO) return 0;
+  if (file == output_.file && output_.unnamed) {
+    // Kept open for its link; what closing it reports (a file system that
+    // stores the writes only now) comes from closing a second descriptor.
+    if (!output_.open) return 0;
+    output_.open = false;
+    const int probe = ::fcntl(file, F_DUPFD_CLOEXEC, 0);
+    if (probe < 0) return errno;
+    return ::close(probe) == 0 || errno == EINTR ? 0 : errno;
+  }
   if (file == output_.file) output_.open = false;
   // Linux releases the descriptor even when close is interrupted.
   return ::close(file) == 0 || errno == EINTR ? 0 : errno;

@@ -27,6 +27,7 @@ class PosixFileSystem : public FileSystem {
   std::optional<FileIdentity> identity(const FileName& name) override;
   IoResult read(FileHandle file, std::uint8_t* buffer, std::size_t count) override;
   std::optional<std::uint64_t> size(FileHandle file) override;
+  bool can_wait(FileHandle file) override;
   IoResult read_at(FileHandle file, std::uint64_t offset, std::uint8_t* buffer, std::size_t count) override;
   IoResult write(FileHandle file, const std::uint8_t* buffer, std::size_t count) override;
   int close(FileHandle file) override;
@@ -36,14 +37,16 @@ class PosixFileSystem : public FileSystem {
   int directories_listed() const { return listings_.directories_read(); }
 
  private:
-  // The folder the output is made in, opened once for each file: the
-  // same-file check, the temporary file, its rename and its removal all act
-  // relative to it, so that a folder renamed or replaced meanwhile cannot
-  // move the output elsewhere.
+  // The folder the output is made in: the same-file check, the temporary
+  // file, its link or rename and its removal all act relative to it, so that
+  // a folder renamed or replaced meanwhile cannot move the output elsewhere.
+  // It stays open for the next file of the run, which takes it when its
+  // output goes to the same path and that path still leads to this folder.
   struct OutputFolder {
     std::string path;  // as the output's name gives it
     int fd = -1;       // O_PATH; -1 while none is open
     struct stat info {};
+    bool current = false;  // opened, or found the same, for the file now converted
   };
   // What the output's name held when the same-file check looked at it (not
   // following a link), kept for create_output of the same name.
@@ -65,16 +68,25 @@ class PosixFileSystem : public FileSystem {
   // Gives the temporary file `fd` the owner, group, permission bits and
   // attributes of the file it replaces; false when its ACL cannot be kept.
   bool take_over_attributes(int fd, const std::string& name, const struct stat& existing);
-  std::optional<FileHandle> open_in_place(const std::string& name);
+  std::optional<FileHandle> open_in_place(const std::string& name, bool regular);
 
   // The output from create_output until it is committed or abandoned.
   struct Output {
     FileHandle file = -1;
     bool open = false;
     bool in_place = false;
+    // A regular file (a temporary one, or one written in place): its writes
+    // wait for no other process.
+    bool regular = false;
+    // Made without a name (O_TMPFILE): linked in at commit_output, and gone
+    // by itself if the process ends before. Its descriptor stays open until
+    // then, after close() has reported what closing it reports.
+    bool unnamed = false;
     std::string temporary;  // its name in the folder until commit_output
     std::string name;       // the output's name there
   };
+  // Gives the unnamed output its name: 0 or the error number.
+  int link_unnamed();
   Output output_;
   OutputFolder folder_;
   NamedOutput named_;

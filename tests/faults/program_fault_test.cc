@@ -722,9 +722,10 @@ TEST(RealFaults, AclThatTheNewFileCannotKeepLeavesTheOldOutput) {
   EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"A.DB2", "A.DBF"})) << "a temporary file was left";
 }
 
-// Waits until some process holds a descriptor on `path` (as /proc shows
-// it); false when none does within the deadline.
-bool wait_for_descriptor_on(const fs::path& path) {
+// Waits until some process holds a descriptor on a file whose path (as
+// /proc shows it) `wanted` accepts: that process; nothing when none does
+// within the deadline.
+std::optional<pid_t> wait_for_holder(const std::function<bool(const fs::path&)>& wanted) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
   while (std::chrono::steady_clock::now() < deadline) {
     std::error_code error;
@@ -732,12 +733,16 @@ bool wait_for_descriptor_on(const fs::path& path) {
       std::error_code unreadable;
       for (const auto& fd : fs::directory_iterator(process.path() / "fd", unreadable)) {
         std::error_code gone;
-        if (fs::read_symlink(fd.path(), gone) == path) return true;
+        if (wanted(fs::read_symlink(fd.path(), gone))) return std::atoi(process.path().filename().c_str());
       }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  return false;
+  return std::nullopt;
+}
+
+bool wait_for_descriptor(const std::function<bool(const fs::path&)>& wanted) {
+  return wait_for_holder(wanted).has_value();
 }
 
 TEST(RealFaults, FolderRenamedDuringTheRunKeepsTheOutputBesideTheInput) {
@@ -757,13 +762,15 @@ TEST(RealFaults, FolderRenamedDuringTheRunKeepsTheOutputBesideTheInput) {
       const std::size_t first = during_copy ? 20000 : 0;
       bool ready = ::write(fd, input.data(), first) == static_cast<ssize_t>(first);
       if (during_copy) {
-        // The temporary output is there once the copy has begun.
-        for (int tries = 0; ready && tries < 3000 && listing(dir / "D").size() < 2; ++tries)
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // The output is open once the copy has begun: a file in D that is
+        // not the input (one without a name, or a temporary name).
+        ready = ready && wait_for_descriptor([&](const fs::path& held) {
+                  return held.parent_path() == dir / "D" && held.filename() != "SLOW.DB2";
+                });
       } else {
         // The output's folder, opened; a program that never opens it ahead
         // finds it renamed all the same.
-        if (ready) wait_for_descriptor_on(dir / "D");
+        if (ready) wait_for_descriptor([&](const fs::path& held) { return held == dir / "D"; });
       }
       if (ready) {
         fs::rename(dir / "D", dir / "D.old");
@@ -782,6 +789,31 @@ TEST(RealFaults, FolderRenamedDuringTheRunKeepsTheOutputBesideTheInput) {
     EXPECT_EQ(listing(dir / "D"), std::set<std::string>{}) << "the output went to the new folder";
     EXPECT_EQ(listing(dir / "D.old"), (std::set<std::string>{"SLOW.DB2", "SLOW.DBF"}));
   }
+}
+
+TEST(RealFaults, AKilledRunLeavesNoFile) {
+  // SIGKILL, which no handler sees, while the copy of a new output waits
+  // for its input: neither the output nor a temporary file is left.
+  const Bytes input = dbase2_file(300);
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "SLOW.DB2").c_str(), 0600), 0);
+  std::atomic<bool> killed{false};
+  std::thread writer([&] {
+    const int fd = ::open((dir / "SLOW.DB2").c_str(), O_WRONLY | O_CLOEXEC);  // waits for the program
+    if (fd < 0) return;
+    if (::write(fd, input.data(), 20000) == 20000) {
+      const auto program = wait_for_holder([&](const fs::path& held) {
+        return held.parent_path() == dir.path() && held.filename() != "SLOW.DB2";
+      });
+      if (program) killed = ::kill(*program, SIGKILL) == 0;
+    }
+    ::close(fd);
+  });
+  const DetachedRun run = run_program(dir.path(), {"slow.db2"});
+  writer.join();
+  ASSERT_TRUE(killed);
+  EXPECT_EQ(run.signal, SIGKILL) << run.describe();
+  EXPECT_EQ(listing(dir.path()), std::set<std::string>{"SLOW.DB2"}) << "a file was left";
 }
 
 TEST(RealFaults, ClosedStandardStreamsTakeNoFile) {
