@@ -23,11 +23,34 @@ std::optional<std::string> find_part(FolderListings& listings, const std::string
     if (auto found = folders.spelling(prefix, host_form(kind, written))) return found;
   }
   ComponentMatch match(kind, written, upper);
-  if (!listings.offer(folder, match, read_again_if_changed)) {
+  if (!listings.offer(folder, prefix, match, read_again_if_changed)) {
     // A folder that may be searched but not read: only exact names.
     return folders.spelling(prefix, host_form(kind, upper));
   }
   return match.best();
+}
+
+// The spellings on disk that fold to `folded`, when it is printable ASCII
+// and they are at most `limit`: each character from 0x40 to 0x5E as itself
+// or 0x20 above. Nothing else folds to such a name: other bytes fold to
+// themselves, and non-ASCII ones to no ASCII character.
+std::optional<std::vector<std::string>> spellings_of(const std::u32string& folded, std::size_t limit) {
+  std::vector<std::size_t> twofold;
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    if (folded[i] < 0x20 || folded[i] > 0x7E) return std::nullopt;
+    if (folded[i] >= 0x40 && folded[i] <= 0x5E) twofold.push_back(i);
+  }
+  if (twofold.size() >= 32 || (std::size_t{1} << twofold.size()) > limit) return std::nullopt;
+  const std::string upper(folded.begin(), folded.end());
+  std::vector<std::string> spellings;
+  for (std::size_t bits = 0; bits < (std::size_t{1} << twofold.size()); ++bits) {
+    std::string spelling = upper;
+    for (std::size_t j = 0; j < twofold.size(); ++j) {
+      if ((bits >> j) & 1) spelling[twofold[j]] = static_cast<char>(spelling[twofold[j]] + 0x20);
+    }
+    spellings.push_back(std::move(spelling));
+  }
+  return spellings;
 }
 
 }  // namespace
@@ -35,6 +58,7 @@ std::optional<std::string> find_part(FolderListings& listings, const std::string
 void FolderListings::read(Listing& listing, const std::string& folder, const FolderStamp& stamp) {
   ++directories_read_;
   listing = {};
+  listing.read = true;
   listing.stamp = stamp;
   if (auto names = folders_.list(folder)) {
     listing.readable = true;
@@ -82,15 +106,28 @@ void FolderListings::offer_from(Listing& listing, ComponentMatch& match) {
   }
 }
 
-bool FolderListings::offer(const std::string& folder, ComponentMatch& match, bool read_again_if_changed) {
+bool FolderListings::offer(const std::string& folder, const std::string& prefix, ComponentMatch& match,
+                           bool read_again_if_changed) {
   const auto state = folders_.state(folder);
   if (!state) return false;
   const auto [place, is_new] = listings_.try_emplace(state->identity);
   Listing& listing = place->second;
-  if (is_new) read(listing, folder, state->stamp);
+  const bool fresh = !listing.read;
+  if (fresh) {
+    if (is_new) {
+      const std::size_t limit = folders_.spellings_cheaper_than_listing(folder, *state);
+      if (const auto spellings = limit > 0 ? spellings_of(match.folded(), limit) : std::nullopt) {
+        for (const std::string& spelling : *spellings) {
+          if (const auto found = folders_.spelling(prefix, spelling)) match.consider(*found);
+        }
+        return true;
+      }
+    }
+    read(listing, folder, state->stamp);
+  }
   if (!listing.readable) return false;
   offer_from(listing, match);
-  if (read_again_if_changed && !match.best() && !is_new && listing.stamp != state->stamp) {
+  if (read_again_if_changed && !match.best() && !fresh && listing.stamp != state->stamp) {
     // Changed since it was read: a name made meanwhile is looked for too.
     read(listing, folder, state->stamp);
     if (!listing.readable) return false;

@@ -54,10 +54,12 @@ struct FolderStamp {
   bool operator==(const FolderStamp&) const = default;
 };
 
-// A folder as it is now: which one, and when it last changed.
+// A folder as it is now: which one, when it last changed, and its size in
+// bytes as the host tells it (0 where it tells none).
 struct FolderState {
   FolderIdentity identity;
   FolderStamp stamp;
+  std::uint64_t size = 0;
 };
 
 // The names of a folder, packed into one buffer: a folder of many names
@@ -98,6 +100,15 @@ class Folders {
   // The names `folder` holds ("." and ".." may be among them), in no
   // particular order; nothing when it cannot be read.
   virtual std::optional<NameList> list(const std::string& folder) = 0;
+
+  // How many spellings of a name may be asked for one by one (spelling())
+  // for less than reading `folder`, whose state is `state`, costs. 0 where
+  // the host matches letter case itself, or where the folder cannot be read
+  // (it then finds only exact names).
+  virtual std::size_t spellings_cheaper_than_listing(const std::string& /*folder*/,
+                                                     const FolderState& /*state*/) {
+    return 0;
+  }
 };
 
 class ComponentMatch;
@@ -107,7 +118,10 @@ class ComponentMatch;
 // folder grows with the number of files, not its square. The first lookup
 // in a folder goes through its names one by one; an index of the names by
 // their folded characters is made only for a second one, so that a single
-// lookup in a big folder costs about one reading of it. A lookup of a file
+// lookup in a big folder costs about one reading of it. A first lookup of a
+// name that has few spellings in letter case (printable ASCII), in a folder
+// so big that asking for each of them costs less than reading it, asks for
+// them instead and leaves the folder to be read by a later lookup. A lookup of a file
 // to read that finds nothing in a folder whose stamp has changed since it
 // was read reads it again, once, so that a file made meanwhile by someone
 // else is found; the lookup of an output name does not (most find nothing,
@@ -118,13 +132,15 @@ class FolderListings {
 
   Folders& folders() const { return folders_; }
 
-  // Offers to `match` every entry of `folder` (a path) that folds, compared
-  // as a name of the match's kind, to what the match looks for; false when
-  // the folder cannot be read. It is read the first time it is asked for
-  // (under any spelling of its path) and kept from then on; with
-  // `read_again_if_changed`, read again when nothing matches and its stamp
-  // has changed since.
-  bool offer(const std::string& folder, ComponentMatch& match, bool read_again_if_changed);
+  // Offers to `match` every entry of `folder` (a path; `prefix` is the path
+  // its names are asked for under) that folds, compared as a name of the
+  // match's kind, to what the match looks for; false when the folder cannot
+  // be read. It is read the first time it is asked for (under any spelling
+  // of its path), unless the spellings are asked for instead, and kept from
+  // then on; with `read_again_if_changed`, read again when nothing matches
+  // and its stamp has changed since.
+  bool offer(const std::string& folder, const std::string& prefix, ComponentMatch& match,
+             bool read_again_if_changed);
 
   // The run has given a file the name `name` in `folder`: a listing kept of
   // the folder lists the name from now on.
@@ -143,6 +159,7 @@ class FolderListings {
     std::size_t used;
   };
   struct Listing {
+    bool read = false;  // false after a lookup that asked for spellings only
     bool readable = false;
     FolderStamp stamp;
     NameList names;

@@ -80,4 +80,9 @@ std::optional<host::NameList> MemoryFolders::list(const std::string& folder) {
   return names;
 }
 
+std::size_t MemoryFolders::spellings_cheaper_than_listing(const std::string& folder,
+                                                          const host::FolderState& /*state*/) {
+  return unreadable_.count(key(folder)) != 0 ? 0 : spellings_worth_asking;
+}
+
 }  // namespace upgrade::testing

@@ -29,11 +29,16 @@ class MemoryFolders : public host::Folders {
 
   // The calls of list so far.
   int lists = 0;
+  // What spellings_cheaper_than_listing answers for a folder that can be
+  // read.
+  std::size_t spellings_worth_asking = 0;
 
   const host::PathSyntax& syntax() const override { return syntax_; }
   std::optional<std::string> spelling(const std::string& prefix, const std::string& component) override;
   std::optional<host::FolderState> state(const std::string& folder) override;
   std::optional<host::NameList> list(const std::string& folder) override;
+  std::size_t spellings_cheaper_than_listing(const std::string& folder,
+                                             const host::FolderState& state) override;
 
  private:
   // The root and the components of a path, "." and empty ones dropped, ".."

@@ -27,32 +27,69 @@ struct Case {
 };
 
 TEST(PathWalk, EachStepOnAHostThatMatchesBytes) {
-  MemoryFolders folders(POSIX_PATHS, false);
-  for (const char* file :
-       {"Data/Sub/prices.db2", "Data/ACG.DB2", "Data/acg.db2", "Data/Ledger.db2", "Data/lEDGER.db2",
-        "Data/data~1.db2", "Data/m\xC3\xBCller.db2", "Old/b.db2", "/abs/File.db2"}) {
-    folders.add_file(file);
+  // Whether the folders are read, or each spelling of an ASCII name is
+  // asked for instead: the same names found.
+  for (const std::size_t spellings : {std::size_t{0}, std::size_t{1} << 20}) {
+    SCOPED_TRACE(spellings == 0 ? "folders read" : "spellings asked for");
+    MemoryFolders folders(POSIX_PATHS, false);
+    folders.spellings_worth_asking = spellings;
+    for (const char* file :
+         {"Data/Sub/prices.db2", "Data/ACG.DB2", "Data/acg.db2", "Data/Ledger.db2", "Data/lEDGER.db2",
+          "Data/data~1.db2", "Data/m\xC3\xBCller.db2", "Old/b.db2", "/abs/File.db2"}) {
+      folders.add_file(file);
+    }
+    const Case cases[] = {
+        {host("Data/acg.db2"), "Data/acg.db2"},                   // as written
+        {host("Data/aCg.db2"), "Data/ACG.DB2"},                   // upper-cased
+        {host("DATA/SUB/PRICES.DB2"), "Data/Sub/prices.db2"},     // any case
+        {host("data/ledger.DB2"), "Data/Ledger.db2"},             // any case: the first in byte order
+        {host("DATA\\DATA^1.DB2"), "Data/data~1.db2"},            // folded as upper-cased
+        {typed("DATA/M\x81LLER.DB2"), "Data/m\xC3\xBCller.db2"},  // code page 437 against UTF-8
+        {host("old|b.db2"), "Old/b.db2"},                         // '|' upper-cases to '\'
+        {host("DATA/SUB/../acg.db2"), "Data/Sub/../acg.db2"},
+        {host("/ABS/FILE.DB2"), "/abs/File.db2"},
+        {host("DATA/NEW.DBF"), "Data/NEW.DBF"},     // nothing there: as written
+        {typed("NEW\x81.DBF"), "NEW\xC3\xBC.DBF"},  // a typed one in UTF-8
+        {found("data/ACG.DB2"), "data/ACG.DB2"},    // not looked up again
+    };
+    for (const Case& c : cases) {
+      FolderListings listings(folders);
+      EXPECT_EQ(to_host_path(c.name, listings), c.path) << c.name.bytes;
+    }
+    FolderListings listings(folders);
+    EXPECT_EQ(to_host_path(host(""), listings), std::nullopt);
   }
+}
+
+TEST(PathWalk, AFirstLookupAsksForFewSpellingsInsteadOfReadingTheFolder) {
+  // ASCII names with at most as many spellings as the host finds worth
+  // asking for are looked up without a reading; a name with more, or with
+  // a non-ASCII character, reads the folder, as a second lookup in it does.
+  struct Case {
+    FileName name;
+    std::size_t worth_asking;
+    int lists;
+    std::string path;
+  };
   const Case cases[] = {
-      {host("Data/acg.db2"), "Data/acg.db2"},                   // as written
-      {host("Data/aCg.db2"), "Data/ACG.DB2"},                   // upper-cased
-      {host("DATA/SUB/PRICES.DB2"), "Data/Sub/prices.db2"},     // any case
-      {host("data/ledger.DB2"), "Data/Ledger.db2"},             // any case: the first in byte order
-      {host("DATA\\DATA^1.DB2"), "Data/data~1.db2"},            // folded as upper-cased
-      {typed("DATA/M\x81LLER.DB2"), "Data/m\xC3\xBCller.db2"},  // code page 437 against UTF-8
-      {host("old|b.db2"), "Old/b.db2"},                         // '|' upper-cases to '\'
-      {host("DATA/SUB/../acg.db2"), "Data/Sub/../acg.db2"},
-      {host("/ABS/FILE.DB2"), "/abs/File.db2"},
-      {host("DATA/NEW.DBF"), "Data/NEW.DBF"},     // nothing there: as written
-      {typed("NEW\x81.DBF"), "NEW\xC3\xBC.DBF"},  // a typed one in UTF-8
-      {found("data/ACG.DB2"), "data/ACG.DB2"},    // not looked up again
+      {host("LEDGER.DB2"), 256, 0, "Ledger.db2"},                 // 7 letters: 128 spellings
+      {host("LEDGER.DB2"), 127, 1, "Ledger.db2"},                 // one too many
+      {host("DATA^1.DB2"), 256, 0, "data~1.db2"},                 // '^' is spelled '~' too: 64
+      {typed("M\x81LLER.DB2"), 1 << 20, 1, "m\xC3\xBCller.db2"},  // not ASCII
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.bytes + " with " + std::to_string(c.worth_asking));
+    MemoryFolders folders(POSIX_PATHS, false);
+    for (const char* file : {"Ledger.db2", "lEDGER.db2", "data~1.db2", "m\xC3\xBCller.db2"}) {
+      folders.add_file(file);
+    }
+    folders.spellings_worth_asking = c.worth_asking;
     FolderListings listings(folders);
-    EXPECT_EQ(to_host_path(c.name, listings), c.path) << c.name.bytes;
+    EXPECT_EQ(to_host_path(c.name, listings), c.path);
+    EXPECT_EQ(folders.lists, c.lists);
+    EXPECT_EQ(to_host_path(c.name, listings), c.path);
+    EXPECT_EQ(folders.lists, 1) << "a second lookup reads the folder, once";
   }
-  FolderListings listings(folders);
-  EXPECT_EQ(to_host_path(host(""), listings), std::nullopt);
 }
 
 TEST(PathWalk, AFolderThatCannotBeReadFindsOnlyExactNames) {
@@ -104,19 +141,23 @@ TEST(PathWalk, AFolderIsReadOnceForABatch) {
       {windows::WINDOWS_PATHS, true, "C:\\Data\\", {"C:\\DATA\\", "c:/data/"}},
   };
   for (const Host& h : hosts) {
-    MemoryFolders folders(h.syntax, h.matches_letter_case);
-    for (int i = 0; i < 50; ++i) folders.add_file(h.folder + std::string("t~") + std::to_string(i) + ".db2");
-    FolderListings listings(folders);
-    for (int i = 0; i < 50; ++i) {
-      const std::string name = std::string(h.spellings[i % 2]) + "T^" + std::to_string(i) + ".DB2";
-      const auto path = to_host_path(host(name), listings);
-      ASSERT_TRUE(path);
-      EXPECT_TRUE(path->ends_with("t~" + std::to_string(i) + ".db2")) << *path;
+    for (const std::size_t spellings : {std::size_t{0}, std::size_t{1} << 20}) {
+      MemoryFolders folders(h.syntax, h.matches_letter_case);
+      folders.spellings_worth_asking = h.matches_letter_case ? 0 : spellings;
+      for (int i = 0; i < 50; ++i)
+        folders.add_file(h.folder + std::string("t~") + std::to_string(i) + ".db2");
+      FolderListings listings(folders);
+      for (int i = 0; i < 50; ++i) {
+        const std::string name = std::string(h.spellings[i % 2]) + "T^" + std::to_string(i) + ".DB2";
+        const auto path = to_host_path(host(name), listings);
+        ASSERT_TRUE(path);
+        EXPECT_TRUE(path->ends_with("t~" + std::to_string(i) + ".db2")) << *path;
+      }
+      // The current folder, for the folder's own name, on the host that
+      // matches bytes; the folder itself on both.
+      EXPECT_EQ(listings.directories_read(), h.matches_letter_case ? 1 : 2) << h.folder;
+      EXPECT_EQ(folders.lists, listings.directories_read()) << h.folder;
     }
-    // The current folder, for the folder's own name, on the host that
-    // matches bytes; the folder itself on both.
-    EXPECT_EQ(listings.directories_read(), h.matches_letter_case ? 1 : 2) << h.folder;
-    EXPECT_EQ(folders.lists, listings.directories_read()) << h.folder;
   }
 }
 

@@ -10,8 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -539,8 +539,7 @@ IoResult PosixFileSystem::read(FileHandle file, std::uint8_t* buffer, std::size_
 bool PosixFileSystem::can_wait(FileHandle file) {
   if (file == regular_input_ || (file == output_.file && output_.regular)) return false;
   struct stat info;
-  return file == stream_input_ || file == output_.file || ::fstat(file, &info) != 0 ||
-         !S_ISREG(info.st_mode);
+  return file == stream_input_ || file == output_.file || ::fstat(file, &info) != 0 || !S_ISREG(info.st_mode);
 }
 
 std::optional<std::uint64_t> PosixFileSystem::size(FileHandle file) {

@@ -1,7 +1,9 @@
 #include "host/posix/posix_folders.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "host/host_path.h"
 #include "host/posix/path_syntax.h"
@@ -15,7 +17,8 @@ std::int64_t nanoseconds(const timespec& time) {
 
 FolderState state_of(const struct stat& info) {
   return {{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), {}},
-          {nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)}};
+          {nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)},
+          static_cast<std::uint64_t>(info.st_size)};
 }
 
 class PosixFolders : public Folders {
@@ -34,6 +37,16 @@ class PosixFolders : public Folders {
     struct stat info;
     if (::stat(folder.c_str(), &info) != 0) return std::nullopt;
     return state_of(info);
+  }
+
+  // A folder holds about one name in 32 bytes of its size (ext4, tmpfs,
+  // btrfs), and asking for a name that is not there costs about as much as
+  // reading 25 names: a big folder is cheaper asked than read for a name of
+  // few spellings. Only a folder that could be read is asked, so that one
+  // that cannot still finds only exact names.
+  std::size_t spellings_cheaper_than_listing(const std::string& folder, const FolderState& state) override {
+    if (::faccessat(AT_FDCWD, folder.c_str(), R_OK, AT_EACCESS) != 0) return 0;
+    return static_cast<std::size_t>(state.size / (32 * 25));
   }
 
   std::optional<NameList> list(const std::string& folder) override {
