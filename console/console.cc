@@ -1,6 +1,8 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "host/break_flag.h"
 #include "host/exit_status.h"
@@ -21,6 +23,18 @@ constexpr std::string_view BRIGHT_ON = "\x1b[1m";
 constexpr std::string_view BRIGHT_OFF = "\x1b[22m";
 constexpr std::string_view ERASE_TO_END_OF_LINE = "\x1b[K";
 constexpr std::string_view ERASE_TO_END_OF_SCREEN = "\x1b[J";
+
+// Whether the 8 bytes from `at` are all printable ASCII (0x20 to 0x7E),
+// tested at once: no byte below 0x20, none above 0x7E.
+bool all_printable(const char* at) {
+  constexpr std::uint64_t ONES = 0x0101010101010101u;
+  constexpr std::uint64_t HIGH = 0x8080808080808080u;
+  std::uint64_t bytes;
+  std::memcpy(&bytes, at, sizeof bytes);
+  const std::uint64_t below = (bytes - 0x20 * ONES) & ~bytes & HIGH;
+  const std::uint64_t above = ((bytes + ONES) | bytes) & HIGH;
+  return (below | above) == 0;
+}
 
 // The cursor to `column` (counted from 0) of its row.
 void append_column(std::string& out, int column) {
@@ -60,7 +74,7 @@ void Console::put(std::uint8_t byte, std::string& out) {
       out.push_back(static_cast<char>(byte));
       return;
     }
-    out += text::cp437_glyph_utf8(byte);
+    out += text::cp437_glyphs()[byte];
     return;
   }
   switch (byte) {
@@ -135,15 +149,23 @@ void Console::output(std::string_view text) {
   if (!interactive_) {
     // A plain stream: printable ASCII is its own glyph, in UTF-8 too, and
     // goes over in runs.
-    std::size_t run = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      const auto byte = static_cast<std::uint8_t>(text[i]);
-      if (byte >= 0x20 && byte < 0x7F) continue;
-      out.append(text.substr(run, i - run));
-      put(byte, out);
-      run = i + 1;
+    const text::Cp437Glyphs& glyphs = text::cp437_glyphs();
+    const char* run = text.data();
+    const char* const end = run + text.size();
+    for (const char* at = run; at != end; ++at) {
+      while (end - at >= 8 && all_printable(at)) at += 8;
+      if (at == end) break;
+      const auto byte = static_cast<std::uint8_t>(*at);
+      if (static_cast<unsigned>(byte - 0x20) < 0x5F) continue;
+      out.append(run, static_cast<std::size_t>(at - run));
+      if (byte >= 0x80) {
+        out += glyphs[byte];
+      } else {
+        put(byte, out);
+      }
+      run = at + 1;
     }
-    out.append(text.substr(run));
+    out.append(run, static_cast<std::size_t>(end - run));
     emit(out);
     check_break();
     return;
@@ -202,10 +224,16 @@ void Console::write_text(std::string_view text) { output(text); }
 
 void Console::write_host_text(std::string_view text) {
   follow_terminal(false);
-  std::string out;
-  out.reserve(text.size() * 3);
+  std::string& out = scratch_;
+  out.clear();
   while (!text.empty()) {
     const auto byte = static_cast<std::uint8_t>(text.front());
+    if (!interactive_ && static_cast<unsigned>(byte - 0x20) < 0x5F) {
+      // Printable ASCII, a character of its own on a plain stream.
+      out.push_back(static_cast<char>(byte));
+      text.remove_prefix(1);
+      continue;
+    }
     if (byte == BELL || byte == BACK || byte == LF || byte == CR) {
       put(byte, out);
       text.remove_prefix(1);

@@ -1,5 +1,6 @@
 #include "driver/report.h"
 
+#include <algorithm>
 #include <string>
 
 #include "console/messages.h"
@@ -24,21 +25,22 @@ void show_size(Console& console, MessageId label, std::uint16_t bytes) {
   console.bright_off();
 }
 
-// One entry of 24 columns: the name's first 10 bytes as stored (0x00 as a
-// space), the type, the length right-aligned in 3 columns.
-void show_field(Console& console, const engine::Dbase2Field& field) {
-  // Put together first: the console goes through its rules once an entry.
-  std::string entry;
+// One entry of 24 columns, appended to `text`: the name's first 10 bytes as
+// stored (0x00 as a space), the type, the length right-aligned in 3 columns.
+void append_field(std::string& text, const engine::Dbase2Field& field) {
+  char entry[24];
   for (std::size_t i = 0; i < engine::FIELD_NAME_SIZE - 1; ++i) {
-    entry += static_cast<char>(field.name[i] == 0x00 ? ' ' : field.name[i]);
+    entry[i] = static_cast<char>(field.name[i] == 0x00 ? ' ' : field.name[i]);
   }
-  entry += static_cast<char>(field.type);
-  entry += "  ";
-  if (field.length < 100) entry += ' ';
-  if (field.length < 10) entry += ' ';
-  entry += std::to_string(field.length);
-  entry += "        ";
-  console.write_text(entry);
+  entry[10] = static_cast<char>(field.type);
+  entry[11] = ' ';
+  entry[12] = ' ';
+  const unsigned length = field.length;
+  entry[13] = length < 100 ? ' ' : static_cast<char>('0' + length / 100);
+  entry[14] = length < 10 ? ' ' : static_cast<char>('0' + length / 10 % 10);
+  entry[15] = static_cast<char>('0' + length % 10);
+  std::fill(entry + 16, entry + 24, ' ');
+  text.append(entry, sizeof entry);
 }
 
 // A notice: the text, then the number (a record count or length, or a
@@ -87,16 +89,18 @@ void show_fields(Console& console, const engine::Dbase2Header& header, std::uint
   console.end_line();
   for (int i = 0; i < FIELDS_PER_ROW; ++i) console.write_text(message_text(MSG_FIELD_HEADING));
   console.end_line();
-  console.write_text(std::string(RULE_WIDTH, static_cast<char>(RULE)));
-  console.end_line();
-
+  // The rule and the entries, put together first: the console goes through
+  // its rules once for the whole table.
+  std::string table(RULE_WIDTH, static_cast<char>(RULE));
+  table += "\r\n";
   std::size_t shown = 0;
   for (const engine::Dbase2Field& field : header.fields) {
-    show_field(console, field);
-    if (++shown % FIELDS_PER_ROW == 0) console.end_line();
+    append_field(table, field);
+    if (++shown % FIELDS_PER_ROW == 0) table += "\r\n";
   }
-  if (shown % FIELDS_PER_ROW != 0) console.end_line();
-  console.end_line();
+  if (shown % FIELDS_PER_ROW != 0) table += "\r\n";
+  table += "\r\n";
+  console.write_text(table);
 
   show_size(console, MSG_HEADER_SIZE, header_size);
 }

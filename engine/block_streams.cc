@@ -31,12 +31,6 @@ void BlockWriter::write_all(const std::uint8_t* bytes, std::size_t count, host::
   }
 }
 
-void BlockWriter::write_byte(std::uint8_t byte) {
-  block_[position_] = byte;
-  ++position_;
-  if (position_ == BLOCK_SIZE) block_full();
-}
-
 void BlockWriter::block_full() {
   write_all(block_.data(), BLOCK_SIZE, host::ErrorSite::WRITE_OUTPUT);
   position_ = 0;

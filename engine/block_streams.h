@@ -73,7 +73,20 @@ class BlockWriter {
 
   void start() { position_ = 0; }
   // Stores the byte; a block that fills goes to the file at once.
-  void write_byte(std::uint8_t byte);
+  void write_byte(std::uint8_t byte) {
+    block_[position_] = byte;
+    if (++position_ == BLOCK_SIZE) block_full();
+  }
+  // Stores `count` bytes, as write_byte does one by one.
+  void write_bytes(const std::uint8_t* bytes, std::size_t count) {
+    while (count > 0) {
+      const std::size_t run = std::min(count, space_left());
+      std::memcpy(free_space(), bytes, run);
+      commit(run);
+      bytes += run;
+      count -= run;
+    }
+  }
   // Passes over bytes to be filled in later through set_position.
   void skip(std::size_t count) { position_ += count; }
   std::size_t position() const { return position_; }

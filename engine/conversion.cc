@@ -1,6 +1,7 @@
 #include "engine/conversion.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -149,18 +150,18 @@ void Conversion::convert_fields() {
     field_address += previous_length;
     previous_length = field.length;
 
-    for (std::uint8_t byte : field.name) writer_.write_byte(host::upper_case_byte(byte));
-    writer_.write_byte(field.type);
-    writer_.write_byte(low(field_address));
-    writer_.write_byte(high(field_address));
-    writer_.write_byte(ADDRESS_HIGH_WORD_LOW);
-    writer_.write_byte(ADDRESS_HIGH_WORD_HIGH);
-    writer_.write_byte(field.length);
-    writer_.write_byte(field.decimals);
-    writer_.write_byte(0x00);
-    writer_.write_byte(0x00);
-    writer_.write_byte(WORK_AREA);
-    for (std::size_t i = 21; i < 32; ++i) writer_.write_byte(0x00);
+    // The descriptor's 32 bytes, zero where nothing is said.
+    std::array<std::uint8_t, 32> descriptor{};
+    for (std::size_t i = 0; i < FIELD_NAME_SIZE; ++i) descriptor[i] = host::upper_case_byte(field.name[i]);
+    descriptor[11] = field.type;
+    descriptor[12] = low(field_address);
+    descriptor[13] = high(field_address);
+    descriptor[14] = ADDRESS_HIGH_WORD_LOW;
+    descriptor[15] = ADDRESS_HIGH_WORD_HIGH;
+    descriptor[16] = field.length;
+    descriptor[17] = field.decimals;
+    descriptor[20] = WORK_AREA;
+    writer_.write_bytes(descriptor.data(), descriptor.size());
   }
 
   writer_.write_byte(FIELD_TERMINATOR);

@@ -6,6 +6,7 @@
 #include "host/exit_status.h"
 #include "host/screen_flags.h"
 #include "tests/fakes.h"
+#include "text/cp437.h"
 
 namespace upgrade::console {
 namespace {
@@ -139,6 +140,34 @@ TEST(ConsoleOutput, PlainStreamGetsTextLinesOnly) {
   console.bright_off();
   console.flush();
   EXPECT_EQ(terminal.output, "Größe←\n");
+}
+
+TEST(ConsoleOutput, PlainStreamShowsEachByteAtEachPlaceAmongPrintableText) {
+  // Each byte at each of 16 places in printable text, which a plain stream
+  // passes over eight bytes at a time: the text as glyphs, CR dropped, LF,
+  // BEL and BS as they are.
+  const std::string printable = "ABCDEFGHIJKLMNOPQRSTUVWXYZ ~!@#$";
+  for (int byte = 0; byte < 256; ++byte) {
+    for (std::size_t place = 0; place < 16; ++place) {
+      std::string text = printable;
+      text[place] = static_cast<char>(byte);
+      std::string expected;
+      for (const char c : text) {
+        const auto b = static_cast<std::uint8_t>(c);
+        if (b == 0x0D) continue;
+        if (b == 0x0A || b == 0x07 || b == 0x08) {
+          expected.push_back(c);
+        } else {
+          text::append_utf8(expected, text::cp437_to_unicode(b));
+        }
+      }
+      FakeTerminal terminal(false);
+      Console console(terminal);
+      console.write_text(text);
+      console.flush();
+      ASSERT_EQ(terminal.output, expected) << "byte " << byte << " at " << place;
+    }
+  }
 }
 
 TEST(ConsoleBreak, AfterOutputWritesCaretCAndEndsWith255) {

@@ -107,13 +107,9 @@ std::string cp437_to_utf8(std::string_view text) {
   return out;
 }
 
-std::string_view cp437_glyph_utf8(std::uint8_t byte) {
-  struct Glyphs {
-    char bytes[256][4];
-    std::uint8_t lengths[256];
-  };
-  static const Glyphs glyphs = [] {
-    Glyphs made{};
+const Cp437Glyphs& cp437_glyphs() {
+  static const Cp437Glyphs glyphs = [] {
+    Cp437Glyphs made{};
     for (int b = 0; b < 256; ++b) {
       std::string utf8;
       append_utf8(utf8, cp437_to_unicode(static_cast<std::uint8_t>(b)));
@@ -122,7 +118,7 @@ std::string_view cp437_glyph_utf8(std::uint8_t byte) {
     }
     return made;
   }();
-  return {glyphs.bytes[byte], glyphs.lengths[byte]};
+  return glyphs;
 }
 
 std::size_t utf8_sequence_length(std::uint8_t lead) {

@@ -21,9 +21,14 @@ void append_utf8(std::string& out, char32_t c);
 // Code page 437 bytes to UTF-8, byte by byte.
 std::string cp437_to_utf8(std::string_view text);
 
-// The UTF-8 form of the character shown for one code page 437 byte, from a
+// The UTF-8 forms of the characters shown for the code page 437 bytes, in a
 // table made once: for text that is written often (the dialogue).
-std::string_view cp437_glyph_utf8(std::uint8_t byte);
+struct Cp437Glyphs {
+  char bytes[256][4];
+  std::uint8_t lengths[256];
+  std::string_view operator[](std::uint8_t byte) const { return {bytes[byte], lengths[byte]}; }
+};
+const Cp437Glyphs& cp437_glyphs();
 
 // Decodes one UTF-8 sequence at the front of `text`: the character and its
 // length in bytes, or nothing when the sequence is invalid or incomplete.

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
@@ -115,6 +116,17 @@ bool sticky_directory_keeps(const struct stat& directory, const struct stat& fil
 
 constexpr int TEMPORARY_ATTEMPTS = 100;
 
+// Whether closing a file on the file system of `folder` can report an error:
+// not on the local file systems that store writes as they come (their close
+// has nothing to report), else, where it cannot be told, yes.
+bool close_reports_errors(int folder) {
+  constexpr long EXT4 = 0xEF53, XFS = 0x58465342, BTRFS = 0x9123683E, TMPFS = 0x01021994;
+  struct statfs info;
+  if (::fstatfs(folder, &info) != 0) return true;
+  const long type = static_cast<long>(info.f_type);
+  return type != EXT4 && type != XFS && type != BTRFS && type != TMPFS;
+}
+
 // Gives the open file `fd`, which has no name, the name `name` in the
 // directory `at`: 0, or -1 with errno set. By its descriptor, which Linux
 // allows the process that made the file; an older kernel allows it only
@@ -142,7 +154,31 @@ mode_t rights_on(int folder, const char* name) {
 
 }  // namespace
 
-PosixFileSystem::PosixFileSystem() : listings_(host_folders()) {}
+const PathSyntax& PosixFileSystem::FoldersSeen::syntax() const { return host_folders().syntax(); }
+
+std::optional<std::string> PosixFileSystem::FoldersSeen::spelling(const std::string& prefix,
+                                                                  const std::string& component) {
+  return host_folders().spelling(prefix, component);
+}
+
+std::optional<FolderState> PosixFileSystem::FoldersSeen::state(const std::string& folder) {
+  seen_ = false;
+  if (::stat(folder.c_str(), &info_) != 0) return std::nullopt;
+  seen_ = true;
+  path_ = folder;
+  return folder_state(info_);
+}
+
+std::optional<NameList> PosixFileSystem::FoldersSeen::list(const std::string& folder) {
+  return host_folders().list(folder);
+}
+
+std::size_t PosixFileSystem::FoldersSeen::spellings_cheaper_than_listing(const std::string& folder,
+                                                                         const FolderState& state) {
+  return host_folders().spellings_cheaper_than_listing(folder, state);
+}
+
+PosixFileSystem::PosixFileSystem() : listings_(folders_) {}
 
 PosixFileSystem::~PosixFileSystem() {
   if (output_.file >= 0) abandon_output(output_.file);
@@ -154,6 +190,7 @@ std::optional<FileHandle> PosixFileSystem::open_input(const FileName& name) {
   // folder stays open for the next output made there).
   named_ = {};
   folder_.current = false;
+  folders_.forget();
   input_ = -1;
   int fd = STDIN_FILENO;
   std::string path;
@@ -215,9 +252,12 @@ bool PosixFileSystem::open_folder(const std::string& directory) {
   if (folder_.fd >= 0 && folder_.path == directory) {
     if (folder_.current) return true;
     // Kept from an earlier file of the run: taken while the path leads to it
-    // still, with what the folder is now (its owner and mode may have changed).
+    // still, with what the folder is now (its owner and mode may have
+    // changed), as this file's lookup saw it or else as asked now.
     struct stat now;
-    if (::stat(directory.c_str(), &now) == 0 && now.st_dev == folder_.info.st_dev &&
+    const struct stat* seen = folders_.seen(directory);
+    if (seen != nullptr) now = *seen;
+    if ((seen != nullptr || ::stat(directory.c_str(), &now) == 0) && now.st_dev == folder_.info.st_dev &&
         now.st_ino == folder_.info.st_ino) {
       folder_.info = now;
       folder_.current = true;
@@ -234,6 +274,7 @@ bool PosixFileSystem::open_folder(const std::string& directory) {
   folder_.fd = fd;
   folder_.path = directory;
   folder_.current = true;
+  folder_.close_reports = close_reports_errors(fd);
   return true;
 }
 
@@ -603,6 +644,7 @@ int PosixFileSystem::close(FileHandle file) {
     // stores the writes only now) comes from closing a second descriptor.
     if (!output_.open) return 0;
     output_.open = false;
+    if (!folder_.close_reports) return 0;
     const int probe = ::fcntl(file, F_DUPFD_CLOEXEC, 0);
     if (probe < 0) return errno;
     return ::close(probe) == 0 || errno == EINTR ? 0 : errno;

@@ -37,6 +37,30 @@ class PosixFileSystem : public FileSystem {
   int directories_listed() const { return listings_.directories_read(); }
 
  private:
+  // The host's folders for this file system's lookups, keeping what the
+  // last look at a folder's state saw: the output's folder, which the lookup
+  // of the output's name has just looked at, is known from it.
+  class FoldersSeen : public Folders {
+   public:
+    const PathSyntax& syntax() const override;
+    std::optional<std::string> spelling(const std::string& prefix, const std::string& component) override;
+    std::optional<FolderState> state(const std::string& folder) override;
+    std::optional<NameList> list(const std::string& folder) override;
+    std::size_t spellings_cheaper_than_listing(const std::string& folder, const FolderState& state) override;
+
+    // What the last state() saw, when that was of `folder` (as written)
+    // and since the last forget().
+    const struct stat* seen(const std::string& folder) const {
+      return seen_ && path_ == folder ? &info_ : nullptr;
+    }
+    void forget() { seen_ = false; }
+
+   private:
+    bool seen_ = false;
+    std::string path_;
+    struct stat info_ {};
+  };
+
   // The folder the output is made in: the same-file check, the temporary
   // file, its link or rename and its removal all act relative to it, so that
   // a folder renamed or replaced meanwhile cannot move the output elsewhere.
@@ -47,6 +71,10 @@ class PosixFileSystem : public FileSystem {
     int fd = -1;       // O_PATH; -1 while none is open
     struct stat info {};
     bool current = false;  // opened, or found the same, for the file now converted
+    // Whether closing a file there can report writes that failed (a file
+    // system that stores them only then, such as FUSE): else an output
+    // without a name is not asked through a second descriptor.
+    bool close_reports = true;
   };
   // What the output's name held when the same-file check looked at it (not
   // following a link), kept for create_output of the same name.
@@ -101,6 +129,7 @@ class PosixFileSystem : public FileSystem {
   // The input when it is a regular file, and its size when it was opened.
   FileHandle regular_input_ = -1;
   std::uint64_t regular_input_size_ = 0;
+  FoldersSeen folders_;
   FolderListings listings_;
 };
 
