@@ -108,17 +108,28 @@ std::string cp437_to_utf8(std::string_view text) {
 }
 
 const Cp437Glyphs& cp437_glyphs() {
-  static const Cp437Glyphs glyphs = [] {
+  static constexpr Cp437Glyphs GLYPHS = [] {
     Cp437Glyphs made{};
-    for (int b = 0; b < 256; ++b) {
-      std::string utf8;
-      append_utf8(utf8, cp437_to_unicode(static_cast<std::uint8_t>(b)));
-      utf8.copy(made.bytes[b], sizeof made.bytes[b]);
-      made.lengths[b] = static_cast<std::uint8_t>(utf8.size());
+    for (std::size_t b = 0; b < 256; ++b) {
+      const char32_t c = kGlyphs[b];
+      char* out = made.bytes[b];
+      if (c < 0x80) {
+        out[0] = static_cast<char>(c);
+        made.lengths[b] = 1;
+      } else if (c < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (c >> 6));
+        out[1] = static_cast<char>(0x80 | (c & 0x3F));
+        made.lengths[b] = 2;
+      } else {
+        out[0] = static_cast<char>(0xE0 | (c >> 12));
+        out[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (c & 0x3F));
+        made.lengths[b] = 3;
+      }
     }
     return made;
   }();
-  return glyphs;
+  return GLYPHS;
 }
 
 std::size_t utf8_sequence_length(std::uint8_t lead) {

@@ -156,17 +156,29 @@ mode_t rights_on(int folder, const char* name) {
 
 const PathSyntax& PosixFileSystem::FoldersSeen::syntax() const { return host_folders().syntax(); }
 
+bool PosixFileSystem::FoldersSeen::in_output_folder(const std::string& prefix) const {
+  if (output_folder_.fd < 0 || !output_folder_.current) return false;
+  const std::string& folder = output_folder_.path;
+  if (prefix.empty()) return folder == ".";
+  if (prefix == "/") return folder == "/";
+  return prefix.size() == folder.size() + 1 && prefix.back() == '/' && prefix.starts_with(folder);
+}
+
 std::optional<std::string> PosixFileSystem::FoldersSeen::spelling(const std::string& prefix,
                                                                   const std::string& component) {
-  return host_folders().spelling(prefix, component);
+  if (!in_output_folder(prefix)) return host_folders().spelling(prefix, component);
+  asked_ = true;
+  asked_name_ = component;
+  answer_.there = ::fstatat(output_folder_.fd, component.c_str(), &answer_.info, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!answer_.there) return std::nullopt;
+  return component;
 }
 
 std::optional<FolderState> PosixFileSystem::FoldersSeen::state(const std::string& folder) {
-  seen_ = false;
-  if (::stat(folder.c_str(), &info_) != 0) return std::nullopt;
-  seen_ = true;
-  path_ = folder;
-  return folder_state(info_);
+  if (output_folder_.fd >= 0 && output_folder_.current && folder == output_folder_.path) {
+    return folder_state(output_folder_.info);
+  }
+  return host_folders().state(folder);
 }
 
 std::optional<NameList> PosixFileSystem::FoldersSeen::list(const std::string& folder) {
@@ -243,6 +255,10 @@ FileName PosixFileSystem::found_name(const FileName& name) {
       !input_path_.empty()) {
     return {NameKind::HOST, input_path_};
   }
+  // The output's name, in the folder of a found path: the folder is opened
+  // first (or the one kept found the same), so that the name is asked for
+  // through it and the same-file check takes that answer.
+  if (name.kind == NameKind::BESIDE && !name.bytes.empty()) open_folder(split_path(name.bytes).directory);
   const auto path = to_host_path(name, listings_);
   if (!path) return name;
   return {NameKind::HOST, *path};
@@ -253,11 +269,9 @@ bool PosixFileSystem::open_folder(const std::string& directory) {
     if (folder_.current) return true;
     // Kept from an earlier file of the run: taken while the path leads to it
     // still, with what the folder is now (its owner and mode may have
-    // changed), as this file's lookup saw it or else as asked now.
+    // changed).
     struct stat now;
-    const struct stat* seen = folders_.seen(directory);
-    if (seen != nullptr) now = *seen;
-    if ((seen != nullptr || ::stat(directory.c_str(), &now) == 0) && now.st_dev == folder_.info.st_dev &&
+    if (::stat(directory.c_str(), &now) == 0 && now.st_dev == folder_.info.st_dev &&
         now.st_ino == folder_.info.st_ino) {
       folder_.info = now;
       folder_.current = true;
@@ -279,6 +293,7 @@ bool PosixFileSystem::open_folder(const std::string& directory) {
 }
 
 void PosixFileSystem::close_folder() {
+  folders_.forget();
   if (folder_.fd >= 0) ::close(folder_.fd);
   folder_ = {};
   named_ = {};
@@ -292,7 +307,13 @@ bool PosixFileSystem::names_open_file(const FileName& name, FileHandle input) {
   // What the name holds is kept for create_output; only a link is followed
   // to what it names.
   named_ = {*path, false, {}, std::nullopt};
-  if (::fstatat(folder_.fd, parts.name.c_str(), &named_.info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (const auto* answer = folders_.answer_for(parts.name)) {
+    // The lookup of the name has just asked through this folder.
+    if (!answer->there) return false;
+    named_.info = answer->info;
+  } else if (::fstatat(folder_.fd, parts.name.c_str(), &named_.info, AT_SYMLINK_NOFOLLOW) != 0) {
+    return false;
+  }
   named_.exists = true;
   struct stat target = named_.info;
   if (S_ISLNK(target.st_mode) && ::fstatat(folder_.fd, parts.name.c_str(), &target, 0) != 0) return false;
@@ -328,6 +349,7 @@ std::optional<FileHandle> PosixFileSystem::create_output(const FileName& name) {
   if (!exists || regular || S_ISLNK(existing.st_mode)) {
     switch (create_temporary(parts.name, exists ? &existing : nullptr)) {
       case Made::CREATED:
+        output_.path = *path;
         return output_.file;
       case Made::NOT_PERMITTED:
         // A link is never followed; a regular file in a folder that takes no
@@ -359,7 +381,7 @@ PosixFileSystem::Made PosixFileSystem::create_temporary(const std::string& name,
       fd = ::openat(folder_.fd, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC | O_NOCTTY, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd >= 0) {
-      output_ = {fd, true, false, true, true, {}, name};
+      output_ = {fd, true, false, true, true, {}, name, {}};
       return Made::CREATED;
     }
   }
@@ -379,7 +401,7 @@ PosixFileSystem::Made PosixFileSystem::create_temporary(const std::string& name,
       if (error == EEXIST || error == EINTR) continue;
       return error == EACCES || error == EPERM ? Made::NOT_PERMITTED : Made::FAILED;
     }
-    output_ = {fd, true, false, true, false, temporary, name};
+    output_ = {fd, true, false, true, false, temporary, name, {}};
     if (replaces_file && !take_over_attributes(fd, name, *existing)) {
       abandon_output(fd);
       return Made::FAILED;
@@ -466,7 +488,7 @@ std::optional<FileHandle> PosixFileSystem::open_in_place(const std::string& name
     ::close(fd);
     return std::nullopt;
   }
-  output_ = {fd, true, true, regular, false, {}, {}};
+  output_ = {fd, true, true, regular, false, {}, {}, {}};
   return fd;
 }
 
@@ -477,8 +499,19 @@ int PosixFileSystem::commit_output(FileHandle output) {
   }
   if (output_.unnamed) {
     if (const int error = link_unnamed(); error != 0) return error;  // abandon_output closes it
+    // What the name holds now, for identity(), from the file still open.
+    struct stat made;
+    const bool known = ::fstat(output_.file, &made) == 0;
     ::close(output_.file);
     listings_.add(folder_state(folder_.info).identity, output_.name);
+    named_ = {};
+    if (known) {
+      named_ = {
+          output_.path, true, made,
+          FileIdentity{static_cast<std::uint64_t>(made.st_dev), static_cast<std::uint64_t>(made.st_ino)}};
+    }
+    output_ = {};
+    return 0;
   } else if (!output_.in_place) {
     const int at = folder_.fd;
     if (::renameat(at, output_.temporary.c_str(), at, output_.name.c_str()) != 0) {

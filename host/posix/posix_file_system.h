@@ -37,30 +37,6 @@ class PosixFileSystem : public FileSystem {
   int directories_listed() const { return listings_.directories_read(); }
 
  private:
-  // The host's folders for this file system's lookups, keeping what the
-  // last look at a folder's state saw: the output's folder, which the lookup
-  // of the output's name has just looked at, is known from it.
-  class FoldersSeen : public Folders {
-   public:
-    const PathSyntax& syntax() const override;
-    std::optional<std::string> spelling(const std::string& prefix, const std::string& component) override;
-    std::optional<FolderState> state(const std::string& folder) override;
-    std::optional<NameList> list(const std::string& folder) override;
-    std::size_t spellings_cheaper_than_listing(const std::string& folder, const FolderState& state) override;
-
-    // What the last state() saw, when that was of `folder` (as written)
-    // and since the last forget().
-    const struct stat* seen(const std::string& folder) const {
-      return seen_ && path_ == folder ? &info_ : nullptr;
-    }
-    void forget() { seen_ = false; }
-
-   private:
-    bool seen_ = false;
-    std::string path_;
-    struct stat info_ {};
-  };
-
   // The folder the output is made in: the same-file check, the temporary
   // file, its link or rename and its removal all act relative to it, so that
   // a folder renamed or replaced meanwhile cannot move the output elsewhere.
@@ -75,6 +51,42 @@ class PosixFileSystem : public FileSystem {
     // system that stores them only then, such as FUSE): else an output
     // without a name is not asked through a second descriptor.
     bool close_reports = true;
+  };
+
+  // The host's folders for this file system's lookups, through the output's
+  // folder while it is open for the file now converted: a name there is
+  // asked for relative to it, its state is what it was found in, and what
+  // the lookup of the output's name found is kept for the same-file check.
+  class FoldersSeen : public Folders {
+   public:
+    explicit FoldersSeen(const OutputFolder& output_folder) : output_folder_(output_folder) {}
+
+    const PathSyntax& syntax() const override;
+    std::optional<std::string> spelling(const std::string& prefix, const std::string& component) override;
+    std::optional<FolderState> state(const std::string& folder) override;
+    std::optional<NameList> list(const std::string& folder) override;
+    std::size_t spellings_cheaper_than_listing(const std::string& folder, const FolderState& state) override;
+
+    // What the last name asked for in the output's folder was, if it was
+    // `name` and since the last forget(): nullptr when it was not there.
+    struct Answer {
+      bool there = false;
+      struct stat info {};
+    };
+    const Answer* answer_for(const std::string& name) const {
+      return asked_ && asked_name_ == name ? &answer_ : nullptr;
+    }
+    void forget() { asked_ = false; }
+
+   private:
+    // Whether the lookup's path so far, `prefix`, leads into the output's
+    // folder as it is open now.
+    bool in_output_folder(const std::string& prefix) const;
+
+    const OutputFolder& output_folder_;
+    bool asked_ = false;
+    std::string asked_name_;
+    Answer answer_;
   };
   // What the output's name held when the same-file check looked at it (not
   // following a link), kept for create_output of the same name.
@@ -112,6 +124,7 @@ class PosixFileSystem : public FileSystem {
     bool unnamed = false;
     std::string temporary;  // its name in the folder until commit_output
     std::string name;       // the output's name there
+    std::string path;       // the output's whole path, as create_output found it
   };
   // Gives the unnamed output its name: 0 or the error number.
   int link_unnamed();
@@ -129,7 +142,7 @@ class PosixFileSystem : public FileSystem {
   // The input when it is a regular file, and its size when it was opened.
   FileHandle regular_input_ = -1;
   std::uint64_t regular_input_size_ = 0;
-  FoldersSeen folders_;
+  FoldersSeen folders_{folder_};
   FolderListings listings_;
 };
 
