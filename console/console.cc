@@ -252,9 +252,26 @@ void Console::write_char(std::uint8_t byte) {
   output(std::string_view(&c, 1));
 }
 
-void Console::write_number(std::uint16_t value) { output(std::to_string(value)); }
+void Console::write_number(std::uint16_t value) {
+  char digits[5];
+  std::size_t count = 0;
+  do {
+    digits[sizeof digits - ++count] = static_cast<char>('0' + value % 10);
+    value = static_cast<std::uint16_t>(value / 10);
+  } while (value > 0);
+  output(std::string_view(digits + sizeof digits - count, count));
+}
 
-void Console::end_line() { output("\r\n"); }
+void Console::end_line() {
+  if (interactive_) {
+    output("\r\n");
+    return;
+  }
+  // A plain stream's line end, as output() makes it of CR LF.
+  follow_terminal(false);
+  emit("\n");
+  check_break();
+}
 
 void Console::bright_on() {
   if (interactive_ && !bright_) emit(BRIGHT_ON);
