@@ -18,7 +18,7 @@
 # 10 MB.
 #
 # usage: bench/batch.sh [PROGRAM]   (default build-bench/upgrade_en)
-# environment: FILES (default 1000), ROUNDS (default 9), LOWER (default 0),
+# environment: FILES (default 1000), ROUNDS (default 15), LOWER (default 0),
 # BIG (default 50000), MEASURE and EXPECTED (default
 # build-bench/bench/bench_measure and bench_expected), TMPDIR (where the
 # folders go).
@@ -32,7 +32,7 @@ measure=$(realpath "${MEASURE:-$root/build-bench/bench/bench_measure}")
 expected=$(realpath "${EXPECTED:-$root/build-bench/bench/bench_expected}")
 big=${BIG:-50000}
 files=${FILES:-1000}
-rounds=${ROUNDS:-9}
+rounds=${ROUNDS:-15}
 lower=${LOWER:-0}
 for tool in "$program" "$measure" "$expected"; do
   [ -x "$tool" ] || { echo "not found: $tool (build it first)" >&2; exit 1; }

@@ -267,9 +267,14 @@ FileName PosixFileSystem::found_name(const FileName& name) {
 bool PosixFileSystem::open_folder(const std::string& directory) {
   if (folder_.fd >= 0 && folder_.path == directory) {
     if (folder_.current) return true;
-    // Kept from an earlier file of the run: taken while the path leads to it
-    // still, with what the folder is now (its owner and mode may have
-    // changed).
+    // Kept from an earlier file of the run. The current directory is the one
+    // the process holds, whatever befalls its path: "." still leads to it.
+    if (directory == ".") {
+      folder_.current = true;
+      return true;
+    }
+    // Another one is taken while its path leads to it still, with what the
+    // folder is now (its owner and mode may have changed).
     struct stat now;
     if (::stat(directory.c_str(), &now) == 0 && now.st_dev == folder_.info.st_dev &&
         now.st_ino == folder_.info.st_ino) {
@@ -367,6 +372,8 @@ std::optional<FileHandle> PosixFileSystem::create_output(const FileName& name) {
 
 PosixFileSystem::Made PosixFileSystem::create_temporary(const std::string& name,
                                                         const struct stat* existing) {
+  // The folder as it is now: a kept one may have changed its mode or owner.
+  if (existing != nullptr) ::fstat(folder_.fd, &folder_.info);
   if (existing != nullptr && sticky_directory_keeps(folder_.info, *existing)) return Made::NOT_PERMITTED;
   // A new file gets the permission bits any new file gets here; one that
   // replaces a regular file gets that file's, its owner and group as far as
