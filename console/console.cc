@@ -147,25 +147,32 @@ void Console::output(std::string_view text) {
   std::string& out = scratch_;
   out.clear();
   if (!interactive_) {
-    // A plain stream: printable ASCII is its own glyph, in UTF-8 too, and
-    // goes over in runs.
+    // A plain stream, as put() makes it, written straight into room for the
+    // longest glyphs (three bytes); printable ASCII, its own glyph, goes over
+    // eight bytes at a time.
     const text::Cp437Glyphs& glyphs = text::cp437_glyphs();
-    const char* run = text.data();
-    const char* const end = run + text.size();
-    for (const char* at = run; at != end; ++at) {
-      while (end - at >= 8 && all_printable(at)) at += 8;
-      if (at == end) break;
-      const auto byte = static_cast<std::uint8_t>(*at);
-      if (static_cast<unsigned>(byte - 0x20) < 0x5F) continue;
-      out.append(run, static_cast<std::size_t>(at - run));
-      if (byte >= 0x80) {
-        out += glyphs[byte];
-      } else {
-        put(byte, out);
+    out.resize(3 * text.size());
+    char* to = out.data();
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at != end) {
+      if (end - at >= 8 && all_printable(at)) {
+        std::memcpy(to, at, 8);
+        to += 8;
+        at += 8;
+        continue;
       }
-      run = at + 1;
+      const auto byte = static_cast<std::uint8_t>(*at++);
+      if (byte == CR) continue;
+      if (static_cast<unsigned>(byte - 0x20) < 0x5F || byte == LF || byte == BELL || byte == BACK) {
+        *to++ = static_cast<char>(byte);
+        continue;
+      }
+      const std::string_view glyph = glyphs[byte];
+      std::memcpy(to, glyph.data(), glyph.size());
+      to += glyph.size();
     }
-    out.append(run, static_cast<std::size_t>(end - run));
+    out.resize(static_cast<std::size_t>(to - out.data()));
     emit(out);
     check_break();
     return;
