@@ -99,11 +99,13 @@ class FlagMender {
 
 }  // namespace
 
+// The copy buffer is not cleared: only bytes read into it are used, and a
+// small table never touches its pages.
 Conversion::Conversion(host::FileSystem& file_system)
     : file_system_(file_system),
       reader_(file_system),
       writer_(file_system),
-      buffer_(std::make_unique<std::uint8_t[]>(COPY_BUFFER_SIZE)) {}
+      buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(COPY_BUFFER_SIZE)) {}
 
 InputCheck Conversion::start_input(host::FileHandle input) {
   input_ = input;
