@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -36,6 +37,20 @@ bool all_printable(const char* at) {
   return (below | above) == 0;
 }
 
+// One byte on a plain stream, which gets text lines: its glyph, LF as the
+// line end, BEL and BS as they are, CR dropped. Writes up to three bytes at
+// `to` and returns where they end.
+char* put_plain(std::uint8_t byte, char* to) {
+  if (byte == CR) return to;
+  if (static_cast<unsigned>(byte - 0x20) < 0x5F || byte == LF || byte == BELL || byte == BACK) {
+    *to = static_cast<char>(byte);  // printable ASCII is its own glyph
+    return to + 1;
+  }
+  const std::string_view glyph = text::cp437_glyphs()[byte];
+  std::memcpy(to, glyph.data(), glyph.size());
+  return to + glyph.size();
+}
+
 // The cursor to `column` (counted from 0) of its row.
 void append_column(std::string& out, int column) {
   out += "\x1b[";
@@ -68,13 +83,8 @@ void Console::flush() {
 
 void Console::put(std::uint8_t byte, std::string& out) {
   if (!interactive_) {
-    // A plain stream gets text lines: the glyphs, LF as the line end.
-    if (byte == CR) return;
-    if (byte == LF || byte == BELL || byte == BACK) {
-      out.push_back(static_cast<char>(byte));
-      return;
-    }
-    out += text::cp437_glyphs()[byte];
+    char plain[3];
+    out.append(plain, static_cast<std::size_t>(put_plain(byte, plain) - plain));
     return;
   }
   switch (byte) {
@@ -147,10 +157,9 @@ void Console::output(std::string_view text) {
   std::string& out = scratch_;
   out.clear();
   if (!interactive_) {
-    // A plain stream, as put() makes it, written straight into room for the
-    // longest glyphs (three bytes); printable ASCII, its own glyph, goes over
-    // eight bytes at a time.
-    const text::Cp437Glyphs& glyphs = text::cp437_glyphs();
+    // A plain stream, written straight into room for the longest glyphs
+    // (three bytes); printable ASCII, its own glyph, goes over eight bytes at
+    // a time.
     out.resize(3 * text.size());
     char* to = out.data();
     const char* at = text.data();
@@ -162,15 +171,7 @@ void Console::output(std::string_view text) {
         at += 8;
         continue;
       }
-      const auto byte = static_cast<std::uint8_t>(*at++);
-      if (byte == CR) continue;
-      if (static_cast<unsigned>(byte - 0x20) < 0x5F || byte == LF || byte == BELL || byte == BACK) {
-        *to++ = static_cast<char>(byte);
-        continue;
-      }
-      const std::string_view glyph = glyphs[byte];
-      std::memcpy(to, glyph.data(), glyph.size());
-      to += glyph.size();
+      to = put_plain(static_cast<std::uint8_t>(*at++), to);
     }
     out.resize(static_cast<std::size_t>(to - out.data()));
     emit(out);
@@ -261,24 +262,11 @@ void Console::write_char(std::uint8_t byte) {
 
 void Console::write_number(std::uint16_t value) {
   char digits[5];
-  std::size_t count = 0;
-  do {
-    digits[sizeof digits - ++count] = static_cast<char>('0' + value % 10);
-    value = static_cast<std::uint16_t>(value / 10);
-  } while (value > 0);
-  output(std::string_view(digits + sizeof digits - count, count));
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  output(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
-void Console::end_line() {
-  if (interactive_) {
-    output("\r\n");
-    return;
-  }
-  // A plain stream's line end, as output() makes it of CR LF.
-  follow_terminal(false);
-  emit("\n");
-  check_break();
-}
+void Console::end_line() { output("\r\n"); }
 
 void Console::bright_on() {
   if (interactive_ && !bright_) emit(BRIGHT_ON);

@@ -116,6 +116,40 @@ bool sticky_directory_keeps(const struct stat& directory, const struct stat& fil
 
 constexpr int TEMPORARY_ATTEMPTS = 100;
 
+// What make_temporary made: the result of the call that made it and its
+// name, or -1 and the error number.
+struct Temporary {
+  int result;
+  int error;
+  std::string name;
+};
+
+// Makes something under a new temporary name beside the output `name` in the
+// directory `at`: `make(temporary)` gives 0 or more, or -1 with errno set. It
+// runs with the fatal signals held, and a name made is noted for their
+// handlers at once; a name taken meanwhile (or an interrupted call) is tried
+// again with another.
+template <typename Make>
+Temporary make_temporary(int at, const std::string& name, Make make) {
+  for (int attempt = 0; attempt < TEMPORARY_ATTEMPTS; ++attempt) {
+    std::string temporary = temporary_name(name);
+    int result;
+    int error = 0;
+    {
+      SignalsHeld held;
+      result = make(temporary.c_str());
+      if (result >= 0) {
+        hold_temporary_output(at, temporary.c_str());
+      } else {
+        error = errno;
+      }
+    }
+    if (result >= 0) return {result, 0, std::move(temporary)};
+    if (error != EEXIST && error != EINTR) return {-1, error, {}};
+  }
+  return {-1, EEXIST, {}};
+}
+
 // Whether closing a file on the file system of `folder` can report an error:
 // not on the local file systems that store writes as they come (their close
 // has nothing to report), else, where it cannot be told, yes.
@@ -156,8 +190,12 @@ mode_t rights_on(int folder, const char* name) {
 
 const PathSyntax& PosixFileSystem::FoldersSeen::syntax() const { return host_folders().syntax(); }
 
+bool PosixFileSystem::FoldersSeen::output_folder_held() const {
+  return output_folder_.fd >= 0 && output_folder_.current;
+}
+
 bool PosixFileSystem::FoldersSeen::in_output_folder(const std::string& prefix) const {
-  if (output_folder_.fd < 0 || !output_folder_.current) return false;
+  if (!output_folder_held()) return false;
   const std::string& folder = output_folder_.path;
   if (prefix.empty()) return folder == ".";
   if (prefix == "/") return folder == "/";
@@ -175,7 +213,7 @@ std::optional<std::string> PosixFileSystem::FoldersSeen::spelling(const std::str
 }
 
 std::optional<FolderState> PosixFileSystem::FoldersSeen::state(const std::string& folder) {
-  if (output_folder_.fd >= 0 && output_folder_.current && folder == output_folder_.path) {
+  if (output_folder_held() && folder == output_folder_.path) {
     return folder_state(output_folder_.info);
   }
   return host_folders().state(folder);
@@ -372,9 +410,11 @@ std::optional<FileHandle> PosixFileSystem::create_output(const FileName& name) {
 
 PosixFileSystem::Made PosixFileSystem::create_temporary(const std::string& name,
                                                         const struct stat* existing) {
-  // The folder as it is now: a kept one may have changed its mode or owner.
-  if (existing != nullptr) ::fstat(folder_.fd, &folder_.info);
-  if (existing != nullptr && sticky_directory_keeps(folder_.info, *existing)) return Made::NOT_PERMITTED;
+  if (existing != nullptr) {
+    // The folder as it is now: a kept one may have changed its mode or owner.
+    ::fstat(folder_.fd, &folder_.info);
+    if (sticky_directory_keeps(folder_.info, *existing)) return Made::NOT_PERMITTED;
+  }
   // A new file gets the permission bits any new file gets here; one that
   // replaces a regular file gets that file's, its owner and group as far as
   // allowed, and its attributes.
@@ -392,30 +432,19 @@ PosixFileSystem::Made PosixFileSystem::create_temporary(const std::string& name,
       return Made::CREATED;
     }
   }
-  for (int attempt = 0; attempt < TEMPORARY_ATTEMPTS; ++attempt) {
-    const std::string temporary = temporary_name(name);
-    int fd;
-    int error = 0;
-    {
-      SignalsHeld held;
-      fd = ::openat(folder_.fd, temporary.c_str(),
-                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+  Temporary made = make_temporary(folder_.fd, name, [&](const char* temporary) {
+    return ::openat(folder_.fd, temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
                     replaces_file ? 0600 : 0666);
-      if (fd >= 0) hold_temporary_output(folder_.fd, temporary.c_str());
-      if (fd < 0) error = errno;
-    }
-    if (fd < 0) {
-      if (error == EEXIST || error == EINTR) continue;
-      return error == EACCES || error == EPERM ? Made::NOT_PERMITTED : Made::FAILED;
-    }
-    output_ = {fd, true, false, true, false, temporary, name, {}};
-    if (replaces_file && !take_over_attributes(fd, name, *existing)) {
-      abandon_output(fd);
-      return Made::FAILED;
-    }
-    return Made::CREATED;
+  });
+  if (made.result < 0)
+    return made.error == EACCES || made.error == EPERM ? Made::NOT_PERMITTED : Made::FAILED;
+  const int fd = made.result;
+  output_ = {fd, true, false, true, false, std::move(made.name), name, {}};
+  if (replaces_file && !take_over_attributes(fd, name, *existing)) {
+    abandon_output(fd);
+    return Made::FAILED;
   }
-  return Made::FAILED;
+  return Made::CREATED;
 }
 
 bool PosixFileSystem::take_over_attributes(int fd, const std::string& name, const struct stat& existing) {
@@ -504,32 +533,27 @@ int PosixFileSystem::commit_output(FileHandle output) {
   if (output_.open) {
     if (const int error = close(output); error != 0) return error;
   }
+  named_ = {};
   if (output_.unnamed) {
     if (const int error = link_unnamed(); error != 0) return error;  // abandon_output closes it
     // What the name holds now, for identity(), from the file still open.
     struct stat made;
-    const bool known = ::fstat(output_.file, &made) == 0;
-    ::close(output_.file);
-    listings_.add(folder_state(folder_.info).identity, output_.name);
-    named_ = {};
-    if (known) {
+    if (::fstat(output_.file, &made) == 0) {
       named_ = {
           output_.path, true, made,
           FileIdentity{static_cast<std::uint64_t>(made.st_dev), static_cast<std::uint64_t>(made.st_ino)}};
     }
-    output_ = {};
-    return 0;
+    ::close(output_.file);
   } else if (!output_.in_place) {
     const int at = folder_.fd;
     if (::renameat(at, output_.temporary.c_str(), at, output_.name.c_str()) != 0) {
       return errno;  // abandon_output removes the temporary file
     }
     release_temporary_output();
-    // Later names of the run find the new file.
-    listings_.add(folder_state(folder_.info).identity, output_.name);
   }
+  // Later names of the run find the new file.
+  if (!output_.in_place) listings_.add(folder_state(folder_.info).identity, output_.name);
   output_ = {};
-  named_ = {};
   return 0;
 }
 
@@ -541,30 +565,16 @@ int PosixFileSystem::link_unnamed() {
   if (errno != EEXIST) return errno;
   // Something took the name since the output was begun: it is replaced, as
   // a rename replaces it, through a temporary name.
-  for (int attempt = 0; attempt < TEMPORARY_ATTEMPTS; ++attempt) {
-    const std::string temporary = temporary_name(output_.name);
-    int linked;
-    int error = 0;
-    {
-      SignalsHeld held;
-      linked = link_open_file(fd, at, temporary.c_str());
-      if (linked == 0) hold_temporary_output(at, temporary.c_str());
-      if (linked != 0) error = errno;
-    }
-    if (linked != 0) {
-      if (error == EEXIST) continue;
-      return error;
-    }
-    if (::renameat(at, temporary.c_str(), at, name) != 0) {
-      error = errno;
-      ::unlinkat(at, temporary.c_str(), 0);
-      release_temporary_output();
-      return error;
-    }
-    release_temporary_output();
-    return 0;
+  const Temporary linked = make_temporary(
+      at, output_.name, [&](const char* temporary) { return link_open_file(fd, at, temporary); });
+  if (linked.result < 0) return linked.error;
+  int error = 0;
+  if (::renameat(at, linked.name.c_str(), at, name) != 0) {
+    error = errno;
+    ::unlinkat(at, linked.name.c_str(), 0);
   }
-  return EEXIST;
+  release_temporary_output();
+  return error;
 }
 
 void PosixFileSystem::abandon_output(FileHandle output) {
@@ -618,9 +628,11 @@ IoResult PosixFileSystem::read(FileHandle file, std::uint8_t* buffer, std::size_
 }
 
 bool PosixFileSystem::can_wait(FileHandle file) {
-  if (file == regular_input_ || (file == output_.file && output_.regular)) return false;
+  if (file == regular_input_) return false;
+  if (file == stream_input_) return true;
+  if (file == output_.file) return !output_.regular;
   struct stat info;
-  return file == stream_input_ || file == output_.file || ::fstat(file, &info) != 0 || !S_ISREG(info.st_mode);
+  return ::fstat(file, &info) != 0 || !S_ISREG(info.st_mode);
 }
 
 std::optional<std::uint64_t> PosixFileSystem::size(FileHandle file) {

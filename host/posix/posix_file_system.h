@@ -79,6 +79,8 @@ class PosixFileSystem : public FileSystem {
     void forget() { asked_ = false; }
 
    private:
+    // Whether the output's folder is open for the file now converted.
+    bool output_folder_held() const;
     // Whether the lookup's path so far, `prefix`, leads into the output's
     // folder as it is open now.
     bool in_output_folder(const std::string& prefix) const;
