@@ -38,17 +38,16 @@ bool all_printable(const char* at) {
 }
 
 // One byte on a plain stream, which gets text lines: its glyph, LF as the
-// line end, BEL and BS as they are, CR dropped. Writes up to three bytes at
-// `to` and returns where they end.
-char* put_plain(std::uint8_t byte, char* to) {
-  if (byte == CR) return to;
+// line end, BEL and BS as they are, CR dropped. Writes up to four bytes at
+// `to` (a glyph's table entry whole) and returns where the glyph ends.
+char* put_plain(std::uint8_t byte, char* to, const text::Cp437Glyphs& glyphs) {
   if (static_cast<unsigned>(byte - 0x20) < 0x5F || byte == LF || byte == BELL || byte == BACK) {
     *to = static_cast<char>(byte);  // printable ASCII is its own glyph
     return to + 1;
   }
-  const std::string_view glyph = text::cp437_glyphs()[byte];
-  std::memcpy(to, glyph.data(), glyph.size());
-  return to + glyph.size();
+  if (byte == CR) return to;
+  std::memcpy(to, glyphs.bytes[byte], sizeof glyphs.bytes[byte]);
+  return to + glyphs.lengths[byte];
 }
 
 // The cursor to `column` (counted from 0) of its row.
@@ -65,7 +64,6 @@ Console::Console(host::Terminal& terminal)
   host::clear_break();
   host::take_resize();  // the width was just read
   host::take_resume();
-  buffer_.reserve(BUFFER_SIZE);
   scratch_.reserve(256);
   row_text_.reserve(256);
 }
@@ -76,15 +74,15 @@ Console::~Console() {
 }
 
 void Console::flush() {
-  if (buffer_.empty()) return;
-  terminal_.write(buffer_);
-  buffer_.clear();
+  if (buffered_ == 0) return;
+  terminal_.write(std::string_view(buffer_.data(), buffered_));
+  buffered_ = 0;
 }
 
 void Console::put(std::uint8_t byte, std::string& out) {
   if (!interactive_) {
-    char plain[3];
-    out.append(plain, static_cast<std::size_t>(put_plain(byte, plain) - plain));
+    char plain[4];
+    out.append(plain, static_cast<std::size_t>(put_plain(byte, plain, text::cp437_glyphs()) - plain));
     return;
   }
   switch (byte) {
@@ -144,44 +142,56 @@ void Console::put_shown(char32_t shown, int columns, std::string& out) {
 }
 
 void Console::emit(std::string_view bytes) {
-  if (buffer_.size() + bytes.size() > BUFFER_SIZE) flush();
+  if (buffered_ + bytes.size() > BUFFER_SIZE) flush();
   if (bytes.size() >= BUFFER_SIZE) {
     terminal_.write(bytes);
     return;
   }
-  buffer_ += bytes;
+  std::memcpy(buffer_.data() + buffered_, bytes.data(), bytes.size());
+  buffered_ += bytes.size();
 }
 
-void Console::output(std::string_view text) {
-  follow_terminal(false);
-  std::string& out = scratch_;
-  out.clear();
-  if (!interactive_) {
-    // A plain stream, written straight into room for the longest glyphs
-    // (three bytes); printable ASCII, its own glyph, goes over eight bytes at
-    // a time.
-    out.resize(3 * text.size());
-    char* to = out.data();
-    const char* at = text.data();
-    const char* const end = at + text.size();
-    while (at != end) {
-      if (end - at >= 8 && all_printable(at)) {
+void Console::output_plain(std::string_view text) {
+  // Straight into the buffer, in pieces that fit with room for the longest
+  // glyphs; printable ASCII, its own glyph, goes over eight bytes at a time.
+  // A full buffer is written between two characters.
+  const text::Cp437Glyphs& glyphs = text::cp437_glyphs();
+  constexpr std::size_t MOST = sizeof(text::Cp437Glyphs::bytes[0]);  // bytes put_plain may write
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at != end) {
+    if (BUFFER_SIZE - buffered_ < MOST) flush();
+    const std::size_t fits = (BUFFER_SIZE - buffered_) / MOST;
+    const char* const stop = at + std::min(static_cast<std::size_t>(end - at), fits);
+    char* to = buffer_.data() + buffered_;
+    while (at != stop) {
+      if (stop - at >= 8 && all_printable(at)) {
         std::memcpy(to, at, 8);
         to += 8;
         at += 8;
         continue;
       }
-      to = put_plain(static_cast<std::uint8_t>(*at++), to);
+      to = put_plain(static_cast<std::uint8_t>(*at++), to, glyphs);
     }
-    out.resize(static_cast<std::size_t>(to - out.data()));
-    emit(out);
+    buffered_ = static_cast<std::size_t>(to - buffer_.data());
+  }
+}
+
+void Console::output(std::string_view text) {
+  if (!interactive_) {
+    // A plain stream has no screen to follow: the notices of a resize and a
+    // stop wait for the next key wait, which takes them.
+    output_plain(text);
     check_break();
     return;
   }
+  follow_terminal(false);
+  std::string& out = scratch_;
+  out.clear();
   for (char c : text) {
     const auto byte = static_cast<std::uint8_t>(c);
     put(byte, out);
-    if (!interactive_ || byte == CR || byte == LF) continue;
+    if (byte == CR || byte == LF) continue;
     if (byte != BELL) {
       if (row_text_.empty()) row_bright_ = bright_;
       row_text_.push_back(c);

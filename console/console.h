@@ -66,6 +66,7 @@ class Console {
   void put_shown(char32_t shown, int columns, std::string& out);
   void emit(std::string_view bytes);   // into the buffer, which is written when full
   void output(std::string_view text);  // put each byte, emit, then the break test
+  void output_plain(std::string_view text);  // output's bytes on a plain stream, into the buffer
   // Takes the notices of a resize and of a stop and continue: the width is
   // read again, the rendition set again; while a line is edited it is drawn
   // again, so that the screen shows what the line buffer holds.
@@ -85,7 +86,8 @@ class Console {
   int column_ = 0;  // the cursor's column, counted from 0
   int row_ = 0;     // rows the cursor stands below the first row of row_text_
   int width_;
-  std::string buffer_;  // terminal bytes not yet written
+  std::array<char, BUFFER_SIZE> buffer_;  // terminal bytes, the first buffered_ not yet written
+  std::size_t buffered_ = 0;
   std::string scratch_;  // the terminal bytes of one output call
   // What the output operations wrote since the last CR or LF, to draw it
   // again in front of the typed line: its bytes, where it began and in which
