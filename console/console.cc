@@ -37,15 +37,24 @@ bool all_printable(const char* at) {
   return (below | above) == 0;
 }
 
-// One byte on a plain stream, which gets text lines: its glyph, LF as the
-// line end, BEL and BS as they are, CR dropped. Writes up to four bytes at
-// `to` (a glyph's table entry whole) and returns where the glyph ends.
+// What a plain stream, which gets text lines, shows for each byte: its
+// glyph, LF as the line end, BEL and BS as they are, nothing for CR.
+const text::Cp437Glyphs& plain_glyphs() {
+  static const text::Cp437Glyphs glyphs = [] {
+    text::Cp437Glyphs made = text::cp437_glyphs();
+    for (const std::uint8_t byte : {LF, BELL, BACK}) {
+      made.bytes[byte][0] = static_cast<char>(byte);
+      made.lengths[byte] = 1;
+    }
+    made.lengths[CR] = 0;
+    return made;
+  }();
+  return glyphs;
+}
+
+// One byte on a plain stream: writes its table entry whole (four bytes) at
+// `to` and returns where its glyph ends.
 char* put_plain(std::uint8_t byte, char* to, const text::Cp437Glyphs& glyphs) {
-  if (static_cast<unsigned>(byte - 0x20) < 0x5F || byte == LF || byte == BELL || byte == BACK) {
-    *to = static_cast<char>(byte);  // printable ASCII is its own glyph
-    return to + 1;
-  }
-  if (byte == CR) return to;
   std::memcpy(to, glyphs.bytes[byte], sizeof glyphs.bytes[byte]);
   return to + glyphs.lengths[byte];
 }
@@ -82,7 +91,7 @@ void Console::flush() {
 void Console::put(std::uint8_t byte, std::string& out) {
   if (!interactive_) {
     char plain[4];
-    out.append(plain, static_cast<std::size_t>(put_plain(byte, plain, text::cp437_glyphs()) - plain));
+    out.append(plain, static_cast<std::size_t>(put_plain(byte, plain, plain_glyphs()) - plain));
     return;
   }
   switch (byte) {
@@ -153,10 +162,11 @@ void Console::emit(std::string_view bytes) {
 
 void Console::output_plain(std::string_view text) {
   // Straight into the buffer, in pieces that fit with room for the longest
-  // glyphs; printable ASCII, its own glyph, goes over eight bytes at a time.
-  // A full buffer is written between two characters.
-  const text::Cp437Glyphs& glyphs = text::cp437_glyphs();
-  constexpr std::size_t MOST = sizeof(text::Cp437Glyphs::bytes[0]);  // bytes put_plain may write
+  // glyphs; printable ASCII, its own glyph, goes over eight bytes at a time,
+  // eight bytes that hold another byte through the table. A full buffer is
+  // written between two characters.
+  const text::Cp437Glyphs& glyphs = plain_glyphs();
+  constexpr std::size_t MOST = sizeof(text::Cp437Glyphs::bytes[0]);  // bytes put_plain writes
   const char* at = text.data();
   const char* const end = at + text.size();
   while (at != end) {
@@ -164,15 +174,16 @@ void Console::output_plain(std::string_view text) {
     const std::size_t fits = (BUFFER_SIZE - buffered_) / MOST;
     const char* const stop = at + std::min(static_cast<std::size_t>(end - at), fits);
     char* to = buffer_.data() + buffered_;
-    while (at != stop) {
-      if (stop - at >= 8 && all_printable(at)) {
+    while (stop - at >= 8) {
+      if (all_printable(at)) {
         std::memcpy(to, at, 8);
         to += 8;
-        at += 8;
-        continue;
+      } else {
+        for (int i = 0; i < 8; ++i) to = put_plain(static_cast<std::uint8_t>(at[i]), to, glyphs);
       }
-      to = put_plain(static_cast<std::uint8_t>(*at++), to, glyphs);
+      at += 8;
     }
+    while (at != stop) to = put_plain(static_cast<std::uint8_t>(*at++), to, glyphs);
     buffered_ = static_cast<std::size_t>(to - buffer_.data());
   }
 }

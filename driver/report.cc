@@ -91,7 +91,10 @@ void show_fields(Console& console, const engine::Dbase2Header& header, std::uint
   console.end_line();
   // The rule and the entries, put together first: the console goes through
   // its rules once for the whole table.
-  std::string table(RULE_WIDTH, static_cast<char>(RULE));
+  const std::size_t rows = (header.fields.size() + FIELDS_PER_ROW - 1) / FIELDS_PER_ROW;
+  std::string table;
+  table.reserve(RULE_WIDTH + 2 + header.fields.size() * 24 + rows * 2 + 2);
+  table.assign(RULE_WIDTH, static_cast<char>(RULE));
   table += "\r\n";
   std::size_t shown = 0;
   for (const engine::Dbase2Field& field : header.fields) {

@@ -7,10 +7,10 @@
 namespace upgrade::host {
 
 std::u32string characters_of(NameKind kind, std::string_view bytes) {
-  std::u32string out;
-  for (char b : bytes) {
-    const auto byte = static_cast<std::uint8_t>(b);
-    out.push_back(kind == NameKind::HOST ? char32_t{byte} : text::cp437_to_unicode(byte));
+  std::u32string out(bytes.size(), U'\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const auto byte = static_cast<std::uint8_t>(bytes[i]);
+    out[i] = kind == NameKind::HOST ? char32_t{byte} : text::cp437_to_unicode(byte);
   }
   return out;
 }
@@ -18,6 +18,7 @@ std::u32string characters_of(NameKind kind, std::string_view bytes) {
 std::u32string characters_on_disk(NameKind kind, std::string_view bytes) {
   if (kind == NameKind::HOST) return characters_of(kind, bytes);
   std::u32string out;
+  out.reserve(bytes.size());
   while (const auto c = text::next_host_char(bytes)) {
     out.push_back(c->shown);
     bytes.remove_prefix(c->length);
