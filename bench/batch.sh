@@ -4,9 +4,12 @@
 # and one `cp -t DEST` of them all. The folder holds FILES small real dBase II
 # files: copies of tests/data/realdata/*.DB2 under distinct names (lower-case
 # names with LOWER=1, so that every name is found through the directory
-# listing). Each round runs the four, in turn, on a fresh folder; the figures
-# are medians of ROUNDS rounds, and the ratios are taken round by round
-# (paired). The one run's outputs must be the loop's and the expected
+# listing). Each round runs the loops and the one run, in turn, on a fresh
+# folder; the figures are medians of ROUNDS rounds, and the ratios are taken
+# round by round (paired). The one run against one cp -t, two runs of well
+# under a tenth of a second whose ratio is near its target, takes PAIRS
+# rounds of its own, the two in turn first, so that neither always runs just
+# after the other's writes. The one run's outputs must be the loop's and the expected
 # conversions (bench_expected, the rule the test suites check against), byte
 # for byte, and strace counts the directory listings of the one run.
 # Then one conversion in a folder of BIG names against one in a folder of
@@ -18,7 +21,8 @@
 # 10 MB.
 #
 # usage: bench/batch.sh [PROGRAM]   (default build-bench/upgrade_en)
-# environment: FILES (default 1000), ROUNDS (default 15), LOWER (default 0),
+# environment: FILES (default 1000), ROUNDS (default 15), PAIRS (default 41),
+# LOWER (default 0),
 # BIG (default 50000), MEASURE and EXPECTED (default
 # build-bench/bench/bench_measure and bench_expected), TMPDIR (where the
 # folders go).
@@ -33,6 +37,7 @@ expected=$(realpath "${EXPECTED:-$root/build-bench/bench/bench_expected}")
 big=${BIG:-50000}
 files=${FILES:-1000}
 rounds=${ROUNDS:-15}
+pairs=${PAIRS:-41}
 lower=${LOWER:-0}
 for tool in "$program" "$measure" "$expected"; do
   [ -x "$tool" ] || { echo "not found: $tool (build it first)" >&2; exit 1; }
@@ -98,12 +103,20 @@ time_in() {
 for ((r = 0; r < rounds; ++r)); do
   l=$(time_in loop loop.sh)
   c=$(time_in cp cp.sh)
-  t=$(time_in cpt cpt.sh)
   o=$(time_in one one.sh)
-  echo "$l" >>"$work/loop.times"; echo "$c" >>"$work/cp.times"; echo "$t" >>"$work/cpt.times"
-  echo "$o" >>"$work/one.times"
+  echo "$l" >>"$work/loop.times"; echo "$c" >>"$work/cp.times"; echo "$o" >>"$work/one.times"
   awk -v o="$o" -v l="$l" 'BEGIN { print o / l }' >>"$work/loop.ratios"
   awk -v o="$o" -v c="$c" 'BEGIN { print o / c }' >>"$work/cp.ratios"
+done
+for ((r = 0; r < pairs; ++r)); do
+  if ((r % 2)); then
+    t=$(time_in cpt cpt.sh)
+    o=$(time_in one one.sh)
+  else
+    o=$(time_in one one.sh)
+    t=$(time_in cpt cpt.sh)
+  fi
+  echo "$t" >>"$work/cpt.times"
   awk -v o="$o" -v t="$t" 'BEGIN { print o / t }' >>"$work/cpt.ratios"
 done
 
@@ -182,7 +195,8 @@ cpt_ms=$(median <"$work/cpt.times" | ms)
 cpt_ratio=$(median <"$work/cpt.ratios")
 single_ratio=$(median <"$work/single.ratios")
 echo "program: $program"
-echo "folder:  $files real files ($( [ "$lower" = 1 ] && echo lower-case || echo upper-case ) names), $rounds rounds, in $work"
+echo "folder:  $files real files ($( [ "$lower" = 1 ] && echo lower-case || echo upper-case ) names), $rounds rounds" \
+  "($pairs against one cp -t), in $work"
 echo
 printf "%-28s %12s %16s\n" "way" "median ms" "one run / way"
 printf "%-28s %12s %16.3f\n" "one run per file" "$loop_ms" "$loop_ratio"
