@@ -202,9 +202,19 @@ bool PosixFileSystem::FoldersSeen::in_output_folder(const std::string& prefix) c
   return prefix.size() == folder.size() + 1 && prefix.back() == '/' && prefix.starts_with(folder);
 }
 
+bool PosixFileSystem::FoldersSeen::on_way_to_output_folder(const std::string& path) const {
+  if (!output_folder_held() || path.empty()) return false;
+  const std::string& folder = output_folder_.path;
+  return folder.starts_with(path) && (folder.size() == path.size() || folder[path.size()] == '/');
+}
+
 std::optional<std::string> PosixFileSystem::FoldersSeen::spelling(const std::string& prefix,
                                                                   const std::string& component) {
-  if (!in_output_folder(prefix)) return host_folders().spelling(prefix, component);
+  if (!in_output_folder(prefix)) {
+    // The kept folder's path was followed to it for this file (a stat).
+    if (on_way_to_output_folder(prefix + component)) return component;
+    return host_folders().spelling(prefix, component);
+  }
   asked_ = true;
   asked_name_ = component;
   answer_.there = ::fstatat(output_folder_.fd, component.c_str(), &answer_.info, AT_SYMLINK_NOFOLLOW) == 0;

@@ -84,6 +84,9 @@ class PosixFileSystem : public FileSystem {
     // Whether the lookup's path so far, `prefix`, leads into the output's
     // folder as it is open now.
     bool in_output_folder(const std::string& prefix) const;
+    // Whether `path` is the output's folder as it is open now, or a folder
+    // on the path to it: a name that its path was just found to lead through.
+    bool on_way_to_output_folder(const std::string& path) const;
 
     const OutputFolder& output_folder_;
     bool asked_ = false;
