@@ -4,18 +4,21 @@
 # practice (65535 records of 1000 bytes, 64 MiB: dBase II allows no longer
 # record, and the count is a 16-bit word), a typical small one (a real file
 # from tests/data/realdata), and the largest the format allows (65535 records
-# of 65535 bytes, 4.3 GB, sparse). The 64 MiB input is timed with a warm page
+# of 65535 bytes, 4.3 GB of zeros). The 64 MiB input is timed with a warm page
 # cache and, where the caches may be dropped (root), with a cold one. Every
 # figure is the median of paired rounds, the program and the other tools
-# alternating, the ratios taken round by round; each output is compared with
-# the expected conversion (bench_expected, the rule the test suites check
+# alternating (for the 4.3 GB input each run after a sync, the two taking
+# turns going first), the ratios taken round by round; each output is compared
+# with the expected conversion (bench_expected, the rule the test suites check
 # against). The targets, and the script fails when one is missed:
 #   64 MiB warm at most 1.2 times cp, cold at most 1.1 times cp, and within
 #   1.15 times dd with 16 KiB blocks; peak RSS flat (the 64 MiB input's within
-#   256 KiB of the small one's); 4.3 GB at most 1.3 times cp and peak RSS at
-#   most 1.3 times cp's (at least 3 rounds).
-# cp writes every byte here (--sparse=never), as the program does: a cp that
-# finds the holes of the sparse input writes next to nothing.
+#   512 KiB of the small one's: 256 KiB, and the 256 KiB copy buffer, which an
+#   input held by its first block never touches); 4.3 GB at most 1.3 times cp
+#   and peak RSS at most 1.3 times cp's (at least 3 rounds).
+# The 4.3 GB input is written out, not left sparse: cp reads no hole of a
+# sparse file (it asks where the holes are), where the program reads every
+# byte. cp writes every byte here (--sparse=never), as the program does.
 #
 # usage: bench/compare.sh [PROGRAM]   (default build-bench/upgrade_en)
 # environment: ROUNDS (default 9), HUGE_ROUNDS (default 3; 0 leaves the 4.3 GB
@@ -80,11 +83,9 @@ make_input() {
   } >"$file"
 }
 
-# make_sparse FILE RECORDS LENGTH: the header, then records of zeros the
-# file system keeps as a hole.
-make_sparse() {
-  header "$2" "$3" >"$1"
-  truncate -s $((521 + $2 * $3)) "$1"
+# make_zeros FILE RECORDS LENGTH: the header, then records of zeros, written.
+make_zeros() {
+  { header "$2" "$3"; head -c $(($2 * $3)) /dev/zero; } >"$1"
 }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -117,7 +118,7 @@ check() {
     head_size=$(($(stat -c %s expected.out) - 1))
     # The records as the input holds them, but for flag bytes other than a
     # space or '*', which the output holds as spaces: cmp lists each byte
-    # that differs, and each must be such a flag (the sparse input's are 0).
+    # that differs, and each must be such a flag (the zero input's are 0).
     local differences
     differences=$({ cmp -l <(head -c "$head_size" expected.out; tail -c +522 "$name.DB2" | head -c $((count * length))
       printf "\\x1a") "$name.DBF" 2>&1 || true; } | awk -v h="$head_size" -v l="$length" -v n="$count" '
@@ -189,22 +190,40 @@ fi
 
 huge_cp="" huge_rss=""
 if ((huge_rounds > 0)); then
-  make_sparse HUGE.DB2 65535 65535
+  make_zeros HUGE.DB2 65535 65535
   : >p.times; : >c.times; : >cp.ratios; : >rss.ratios; : >p.rss; : >c.rss
-  for ((r = 0; r < huge_rounds; ++r)); do
-    rm -f HUGE.DBF CP.OUT
+  # A run first, not timed, whose output is checked: the first run that
+  # takes this much memory pays for it. Then each run starts with the other's
+  # 4.3 GB written back (sync), so that it does not wait for them, and the
+  # two take turns going first.
+  run "$program" HUGE.DB2 >/dev/null
+  check HUGE
+  rm -f HUGE.DBF
+  run_program() {
+    sync
     set -- $(run "$program" HUGE.DB2)
     p=$1 pr=$2
-    ((r == 0)) && check HUGE
     rm -f HUGE.DBF
+  }
+  run_cp() {
+    sync
     set -- $(run cp --sparse=never HUGE.DB2 CP.OUT)
     c=$1 cr=$2
     rm -f CP.OUT
+  }
+  for ((r = 0; r < huge_rounds; ++r)); do
+    if ((r % 2)); then
+      run_cp
+      run_program
+    else
+      run_program
+      run_cp
+    fi
     echo "$p" >>p.times; echo "$c" >>c.times; echo "$pr" >>p.rss; echo "$cr" >>c.rss
     ratio "$p" "$c" >>cp.ratios; ratio "$pr" "$cr" >>rss.ratios
   done
   huge_cp=$(median <cp.ratios) huge_rss=$(median <rss.ratios)
-  printf "%-10s %10s %10s %10s %8.3f %8s %12.0f %10.0f %8.3f   (%d rounds, 65535 x 65535 bytes, sparse)\n" "HUGE" \
+  printf "%-10s %10s %10s %10s %8.3f %8s %12.0f %10.0f %8.3f   (%d rounds, 65535 x 65535 bytes of zeros)\n" "HUGE" \
     "$(median <p.times | ms)" "$(median <c.times | ms)" "-" "$huge_cp" "-" "$(median <p.rss)" "$(median <c.rss)" \
     "$huge_rss" "$huge_rounds"
 else
@@ -223,8 +242,9 @@ awk -v w="$LARGE_cp" -v d="$LARGE_dd" -v c="$cold_ratio" -v l="$LARGE_rss" -v s=
     t = c <= 1.1; ok = ok && t
     printf "target: 64 MiB cold %.3f of cp (at most 1.1): %s\n", c, t ? "met" : "MISSED"
   }
-  t = l <= s + 256; ok = ok && t
-  printf "target: peak RSS %+d KiB from small to 64 MiB (at most +256): %s\n", l - s, t ? "met" : "MISSED"
+  t = l <= s + 512; ok = ok && t
+  printf "target: peak RSS %+d KiB from small to 64 MiB (at most +512, the copy buffer in it): %s\n", l - s,
+    t ? "met" : "MISSED"
   if (h != "") {
     t = h <= 1.3; ok = ok && t
     printf "target: 4.3 GB %.3f of cp (at most 1.3): %s\n", h, t ? "met" : "MISSED"
