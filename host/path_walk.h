@@ -121,11 +121,11 @@ class ComponentMatch;
 // lookup in a big folder costs about one reading of it. A first lookup of a
 // name that has few spellings in letter case (printable ASCII), in a folder
 // so big that asking for each of them costs less than reading it, asks for
-// them instead and leaves the folder to be read by a later lookup. A lookup of a file
-// to read that finds nothing in a folder whose stamp has changed since it
-// was read reads it again, once, so that a file made meanwhile by someone
-// else is found; the lookup of an output name does not (most find nothing,
-// and the run's own outputs change the folder).
+// them instead and leaves the folder to be read by a later lookup. A lookup
+// of a file to read that finds nothing in a folder whose stamp has changed
+// since it was read reads it again, once, so that a file made meanwhile by
+// someone else is found; the lookup of an output name does not (most find
+// nothing, and the run's own outputs change the folder).
 class FolderListings {
  public:
   explicit FolderListings(Folders& folders) : folders_(folders) {}

@@ -26,7 +26,6 @@ std::string cp437_to_utf8(std::string_view text);
 struct Cp437Glyphs {
   char bytes[256][4];
   std::uint8_t lengths[256];
-  std::string_view operator[](std::uint8_t byte) const { return {bytes[byte], lengths[byte]}; }
 };
 const Cp437Glyphs& cp437_glyphs();
 

@@ -173,6 +173,11 @@ int link_open_file(int fd, int at, const char* name) {
   return ::linkat(AT_FDCWD, by_proc, at, name, AT_SYMLINK_FOLLOW);
 }
 
+// Which file `info` tells of.
+FileIdentity identity_of(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
 // Linux keeps a file's POSIX ACL in this attribute.
 constexpr char ACL_ATTRIBUTE[] = "system.posix_acl_access";
 
@@ -370,8 +375,7 @@ bool PosixFileSystem::names_open_file(const FileName& name, FileHandle input) {
   named_.exists = true;
   struct stat target = named_.info;
   if (S_ISLNK(target.st_mode) && ::fstatat(folder_.fd, parts.name.c_str(), &target, 0) != 0) return false;
-  named_.identity =
-      FileIdentity{static_cast<std::uint64_t>(target.st_dev), static_cast<std::uint64_t>(target.st_ino)};
+  named_.identity = identity_of(target);
   struct stat open = input_info_;
   if (input != input_ && ::fstat(input, &open) != 0) return false;
   return target.st_dev == open.st_dev && target.st_ino == open.st_ino;
@@ -548,11 +552,7 @@ int PosixFileSystem::commit_output(FileHandle output) {
     if (const int error = link_unnamed(); error != 0) return error;  // abandon_output closes it
     // What the name holds now, for identity(), from the file still open.
     struct stat made;
-    if (::fstat(output_.file, &made) == 0) {
-      named_ = {
-          output_.path, true, made,
-          FileIdentity{static_cast<std::uint64_t>(made.st_dev), static_cast<std::uint64_t>(made.st_ino)}};
-    }
+    if (::fstat(output_.file, &made) == 0) named_ = {output_.path, true, made, identity_of(made)};
     ::close(output_.file);
   } else if (!output_.in_place) {
     const int at = folder_.fd;
@@ -610,7 +610,7 @@ std::optional<FileIdentity> PosixFileSystem::identity(const FileName& name) {
   if (path && !named_.path.empty() && *path == named_.path) return named_.identity;
   struct stat info;
   if (!path || ::stat(path->c_str(), &info) != 0) return std::nullopt;
-  return FileIdentity{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  return identity_of(info);
 }
 
 IoResult PosixFileSystem::read(FileHandle file, std::uint8_t* buffer, std::size_t count) {
