@@ -13,7 +13,7 @@
 
 #include "driver/program.h"
 #include "examples/sample_database.h"
-#include "host/exit_status.h"
+#include "driver/exit_status.h"
 #include "host/file_system.h"
 #include "host/standard_streams.h"
 #include "host/terminal.h"
@@ -65,7 +65,7 @@ void run(benchmark::State& state, const std::vector<std::uint8_t>& input, const 
       std::vector<std::string> arguments;
       if (!command_line.empty()) arguments.push_back(command_line);
       driver::Program program(terminal, files, standard_output, arguments);
-      if (program.run_program() != host::EXIT_COMPLETED) {
+      if (program.run_program() != driver::EXIT_COMPLETED) {
         state.SkipWithError("the run did not complete");
         return;
       }

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "host/break_flag.h"
-#include "host/exit_status.h"
 #include "host/screen_flags.h"
 #include "text/cp437.h"
 
@@ -307,7 +306,7 @@ void Console::check_break() {
   for (std::uint8_t byte : {std::uint8_t{'^'}, std::uint8_t{'C'}, CR, LF}) put(byte, out);
   emit(out);
   flush();
-  throw host::ProgramExit{host::EXIT_BREAK};
+  throw BreakKey{};
 }
 
 void Console::echo_erase() {

@@ -14,6 +14,9 @@
 
 namespace upgrade::console {
 
+// Thrown by the console after the break key (or Ctrl-C): the run ends.
+struct BreakKey {};
+
 class Console {
  public:
   static constexpr std::size_t LINE_LIMIT = 126;  // characters in a typed line
@@ -43,8 +46,8 @@ class Console {
   std::string read_line();
 
   // Every operation above ends with this test: after a break, the console
-  // writes "^C" and a line end and ends the run with exit status 255
-  // (throws host::ProgramExit).
+  // writes "^C" and a line end and throws BreakKey, which ends the run (the
+  // driver gives it its exit status, 255).
   void check_break();
 
   // Hands the collected output to the terminal in one write. The console

@@ -1,6 +1,6 @@
 #include "driver/conversion_files.h"
 
-#include "host/run_time_error.h"
+#include "engine/run_time_error.h"
 
 namespace upgrade::driver {
 
@@ -20,15 +20,15 @@ bool ConversionFiles::create_output(const host::FileName& name) {
 
 void ConversionFiles::commit() {
   if (const int error = file_system_.close(output_); error != 0) {
-    throw host::RunTimeError{error, host::ErrorSite::CLOSE_OUTPUT};
+    throw engine::RunTimeError{error, engine::ErrorSite::CLOSE_OUTPUT};
   }
   const host::FileHandle input = input_;
   input_ = -1;  // closed, or in no state to be closed again
   if (const int error = file_system_.close(input); error != 0) {
-    throw host::RunTimeError{error, host::ErrorSite::CLOSE_INPUT};
+    throw engine::RunTimeError{error, engine::ErrorSite::CLOSE_INPUT};
   }
   if (const int error = file_system_.commit_output(output_); error != 0) {
-    throw host::RunTimeError{error, host::ErrorSite::CLOSE_OUTPUT};
+    throw engine::RunTimeError{error, engine::ErrorSite::CLOSE_OUTPUT};
   }
   output_ = -1;
 }

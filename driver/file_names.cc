@@ -1,6 +1,7 @@
 #include "driver/file_names.h"
 
 #include "host/file_name.h"
+#include "text/upper_case.h"
 
 namespace upgrade::driver {
 
@@ -18,7 +19,7 @@ std::string output_beside(std::string_view found_input) {
   const std::size_t component = separator == std::string_view::npos ? 0 : separator + 1;
   std::string name(found_input);
   std::string last = name.substr(component);
-  host::upper_case(last);
+  text::upper_case(last);
   return derive_output_name(name.substr(0, component) + last);
 }
 
@@ -26,7 +27,7 @@ std::string output_in(std::string_view directory, std::string_view found_input) 
   const std::size_t separator = found_input.find_last_of('/');
   const std::size_t component = separator == std::string_view::npos ? 0 : separator + 1;
   std::string last(found_input.substr(component));
-  host::upper_case(last);
+  text::upper_case(last);
   return join_path(directory, derive_output_name(last), '/');
 }
 

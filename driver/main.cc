@@ -8,7 +8,7 @@
 #include "driver/options.h"
 #include "driver/program.h"
 #include "host/break_flag.h"
-#include "host/exit_status.h"
+#include "driver/exit_status.h"
 #include "host/file_system.h"
 #include "host/program_arguments.h"
 #include "host/standard_streams.h"
@@ -16,7 +16,7 @@
 
 int main(int argc, char** argv) {
   using namespace upgrade;
-  if (!host::open_standard_streams()) return host::EXIT_REFUSED;
+  if (!host::open_standard_streams()) return driver::EXIT_REFUSED;
   driver::CommandLine command_line = driver::read_command_line(host::program_arguments(argc, argv));
   host::StandardOutput& standard_output = host::process_standard_output();
   // --help and --version are answered on standard output, a wrong command
@@ -30,12 +30,12 @@ int main(int argc, char** argv) {
       if (const int error = host::write_standard_output(driver::information_text(command_line.request));
           error != 0) {
         host::report_on_standard_error(driver::program_name(argc, argv), "write error", error);
-        return host::EXIT_REFUSED;
+        return driver::EXIT_REFUSED;
       }
-      return host::EXIT_COMPLETED;
+      return driver::EXIT_COMPLETED;
     case driver::CommandLine::Request::WRONG:
       host::process_standard_error().write(driver::wrong_command_line_text(command_line));
-      return host::EXIT_USAGE;
+      return driver::EXIT_USAGE;
   }
   host::install_break_handling();
   const auto terminal = host::open_terminal();

@@ -7,8 +7,9 @@
 #include "driver/report.h"
 #include "host/break_flag.h"
 #include "host/file_name.h"
-#include "host/host_path.h"
-#include "host/run_time_error.h"
+#include "host/lookup/host_path.h"
+#include "driver/error_report.h"
+#include "text/upper_case.h"
 
 namespace upgrade::driver {
 
@@ -28,10 +29,12 @@ Program::Program(host::Terminal& terminal, host::FileSystem& file_system,
 int Program::run_program() {
   if (target_directory_) {
     try {
-      if (!find_target_directory()) return host::EXIT_REFUSED;
-    } catch (const host::ProgramExit& exit) {
+      if (!find_target_directory()) return EXIT_REFUSED;
+    } catch (const ProgramExit& exit) {
       console_.flush();
       return exit.status;
+    } catch (const BreakKey&) {
+      return EXIT_BREAK;
     }
   }
   if (arguments_.empty()) {
@@ -39,14 +42,14 @@ int Program::run_program() {
     console_.flush();
     return status;
   }
-  int status = host::EXIT_COMPLETED;
+  int status = EXIT_COMPLETED;
   int converted = 0, refused = 0;
   for (const std::string& argument : arguments_) {
     const int file_status = convert_file(argument);
-    if (file_status == host::EXIT_REFUSED) {
+    if (file_status == EXIT_REFUSED) {
       status = file_status;
       ++refused;
-    } else if (file_status != host::EXIT_COMPLETED) {
+    } else if (file_status != EXIT_COMPLETED) {
       return file_status;  // a run-time error or a break
     } else {
       ++converted;
@@ -55,9 +58,11 @@ int Program::run_program() {
   if (arguments_.size() > 1) {
     try {
       show_summary(converted, refused);
-    } catch (const host::ProgramExit& exit) {
+    } catch (const ProgramExit& exit) {
       console_.flush();
       return exit.status;
+    } catch (const BreakKey&) {
+      return EXIT_BREAK;
     }
   }
   console_.flush();
@@ -131,7 +136,7 @@ int Program::convert_file(std::optional<std::string> argument) {
       // The directory as given, upper-cased as names are; the name after it
       // is shown as the input's kind of name is.
       std::string directory = *target_directory_;
-      host::upper_case(directory);
+      text::upper_case(directory);
       console_.write_host_text(join_path(directory, "", host::host_folders().syntax().separator));
     }
     write_name(output_name_);
@@ -139,23 +144,27 @@ int Program::convert_file(std::optional<std::string> argument) {
     console_.end_line();
     // Shown with what follows it: the next file's line before its open, the
     // count line, or the end of the run, one write less a file.
-    return host::EXIT_COMPLETED;
-  } catch (const host::ProgramExit& exit) {
+    return EXIT_COMPLETED;
+  } catch (const ProgramExit& exit) {
     files_.abandon_output();
     files_.release_input();
     console_.flush();
     return exit.status;
-  } catch (const host::RunTimeError& error) {
+  } catch (const BreakKey&) {
+    files_.abandon_output();
+    files_.release_input();
+    return EXIT_BREAK;
+  } catch (const engine::RunTimeError& error) {
     files_.abandon_output();
     // A break while a read waited for input data: the run ends as after any
     // break, not with a report.
-    if (error.site == host::ErrorSite::READ_INPUT && error.number == EINTR && host::break_pending()) {
+    if (error.site == engine::ErrorSite::READ_INPUT && error.number == EINTR && host::break_pending()) {
       const int status = end_with_break();
       console_.flush();
       return status;
     }
     console_.flush();  // the dialogue so far comes before the report
-    standard_output_.write(host::format_runtime_error(error));
+    standard_output_.write(format_runtime_error(error));
     return error.number;
   }
 }
@@ -163,10 +172,9 @@ int Program::convert_file(std::optional<std::string> argument) {
 int Program::end_with_break() {
   try {
     console_.check_break();
-  } catch (const host::ProgramExit& exit) {
-    return exit.status;
+  } catch (const BreakKey&) {
   }
-  return host::EXIT_BREAK;
+  return EXIT_BREAK;
 }
 
 bool Program::open_input() {
@@ -187,7 +195,7 @@ void Program::write_name(const std::string& name) {
 void Program::refuse(MessageId message) {
   console_.write_text(message_text(message));
   console_.end_line();
-  throw host::ProgramExit{host::EXIT_REFUSED};
+  throw ProgramExit{EXIT_REFUSED};
 }
 
 void Program::open_files() {
@@ -196,7 +204,7 @@ void Program::open_files() {
     // (the empty name would be the standard input).
     input_file_name_ = {host::NameKind::HOST, *argument_};
     input_name_ = input_file_name_.bytes;
-    host::upper_case(input_name_);
+    text::upper_case(input_name_);
     if (input_name_.empty() || !open_input()) refuse(MSG_NOT_FOUND);
   } else {
     for (;;) {
@@ -205,7 +213,7 @@ void Program::open_files() {
       input_file_name_ = {host::NameKind::TYPED, console_.read_line()};
       console_.bright_off();
       input_name_ = input_file_name_.bytes;
-      host::upper_case(input_name_);
+      text::upper_case(input_name_);
       if (open_input()) break;
       console_.write_text(message_text(MSG_NOT_FOUND));
       console_.end_line();

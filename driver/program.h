@@ -11,7 +11,7 @@
 #include "console/messages.h"
 #include "driver/conversion_files.h"
 #include "engine/conversion.h"
-#include "host/exit_status.h"
+#include "driver/exit_status.h"
 #include "host/file_name.h"
 #include "host/file_system.h"
 #include "host/standard_streams.h"
@@ -40,7 +40,7 @@ class Program {
   int run_program();
 
   // Obtains both names, opens the input and creates the output; ends the
-  // file's run (throws host::ProgramExit) when it refuses.
+  // file's run (throws ProgramExit) when it refuses.
   void open_files();
 
  private:

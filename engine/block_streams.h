@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "host/file_system.h"
-#include "host/run_time_error.h"
+#include "engine/run_time_error.h"
 
 namespace upgrade::engine {
 
@@ -109,12 +109,12 @@ class BlockWriter {
   // For writes from a larger buffer, while the block holds nothing pending
   // (position() is 0): writes `count` bytes of `bytes` to the file, as a
   // block is written; a failure is reported at `site`.
-  void write_past(const std::uint8_t* bytes, std::size_t count, host::ErrorSite site);
+  void write_past(const std::uint8_t* bytes, std::size_t count, ErrorSite site);
 
  private:
   // Writes `count` bytes from `bytes`; a write that stores fewer goes on with
   // the rest, and one that stores none is a failure (no space).
-  void write_all(const std::uint8_t* bytes, std::size_t count, host::ErrorSite site);
+  void write_all(const std::uint8_t* bytes, std::size_t count, ErrorSite site);
   // The block is full: it goes to the file, and the next one starts empty.
   void block_full();
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "host/file_name.h"
+#include "text/upper_case.h"
 
 namespace upgrade::engine {
 namespace {
@@ -50,7 +51,7 @@ class FileRecordArea : public RecordArea {
     if (offset < start_ || offset - start_ >= held_) {
       const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(window_, size_ - offset));
       const host::IoResult result = file_system_.read_at(file_, DBASE2_HEADER_SIZE + offset, buffer_, count);
-      if (result.error != 0) throw host::RunTimeError{result.error, host::ErrorSite::READ_INPUT};
+      if (result.error != 0) throw RunTimeError{result.error, ErrorSite::READ_INPUT};
       start_ = offset;
       held_ = result.count;
       window_ = std::min(2 * window_, COPY_BUFFER_SIZE);
@@ -154,7 +155,7 @@ void Conversion::convert_fields() {
 
     // The descriptor's 32 bytes, zero where nothing is said.
     std::array<std::uint8_t, 32> descriptor{};
-    for (std::size_t i = 0; i < FIELD_NAME_SIZE; ++i) descriptor[i] = host::upper_case_byte(field.name[i]);
+    for (std::size_t i = 0; i < FIELD_NAME_SIZE; ++i) descriptor[i] = text::upper_case_byte(field.name[i]);
     descriptor[11] = field.type;
     descriptor[12] = low(field_address);
     descriptor[13] = high(field_address);
@@ -210,11 +211,11 @@ void Conversion::copy_records() {
     if (got < COPY_BUFFER_SIZE) {
       // The last, shorter write, with the end mark.
       buffer[got] = END_OF_DATA;
-      writer_.write_past(buffer, got + 1, host::ErrorSite::FINISH_OUTPUT);
+      writer_.write_past(buffer, got + 1, ErrorSite::FINISH_OUTPUT);
       state_.flags_mended = mender.mended();
       return;
     }
-    writer_.write_past(buffer, got, host::ErrorSite::WRITE_OUTPUT);
+    writer_.write_past(buffer, got, ErrorSite::WRITE_OUTPUT);
     in_buffer = left > 0 && (reader_.bytes_left() > 0 || !reader_.ended());
   }
   state_.flags_mended = mender.mended();

@@ -1,5 +1,5 @@
-// A file name as the program holds it, with where its bytes come from, and
-// the upper-case rule that names (and field names) follow.
+// A file name as the program holds it, with where its bytes come from (the
+// upper-case rule that names follow is text/upper_case.h).
 #pragma once
 
 #include <string>
@@ -20,15 +20,5 @@ struct FileName {
 
   bool operator==(const FileName&) const = default;
 };
-
-// Lowers every byte from 0x60 to 0x7E by 0x20 (a-z become A-Z, and ` { | } ~
-// become @ [ \ ] ^); every other byte stays.
-constexpr unsigned char upper_case_byte(unsigned char byte) {
-  return byte >= 0x60 && byte <= 0x7E ? static_cast<unsigned char>(byte - 0x20) : byte;
-}
-
-inline void upper_case(std::string& name) {
-  for (char& c : name) c = static_cast<char>(upper_case_byte(static_cast<unsigned char>(c)));
-}
 
 }  // namespace upgrade::host

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "host/file_name.h"
+#include "text/upper_case.h"
 
 namespace upgrade::testing {
 
@@ -25,7 +26,7 @@ std::string MemoryFileSystem::found(const host::FileName& name) const {
   if (files.count(name.bytes) || aliases.count(name.bytes) || directories.count(name.bytes))
     return name.bytes;
   std::string upper = name.bytes;
-  host::upper_case(upper);
+  text::upper_case(upper);
   return upper;
 }
 

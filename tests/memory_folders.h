@@ -1,4 +1,4 @@
-// Folders in memory, for the name lookup (host/path_walk.h): a tree of files
+// Folders in memory, for the name lookup (host/lookup/path_walk.h): a tree of files
 // and folders written in a host's path syntax, read without a file system,
 // with the host's way of matching names (byte for byte, or in any letter
 // case as Windows does) and folders that cannot be read.
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/path_walk.h"
+#include "host/lookup/path_walk.h"
 
 namespace upgrade::testing {
 

@@ -3,7 +3,7 @@
 // every host, so that the walk can be tested with it anywhere.
 #pragma once
 
-#include "host/path_walk.h"
+#include "host/lookup/path_walk.h"
 
 namespace upgrade::host {
 

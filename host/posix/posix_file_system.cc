@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "host/break_flag.h"
-#include "host/host_path.h"
-#include "host/name_match.h"
+#include "host/lookup/host_path.h"
+#include "host/lookup/name_match.h"
 #include "host/posix/posix_folders.h"
 #include "host/temporary_output.h"
 

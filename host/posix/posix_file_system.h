@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/file_system.h"
-#include "host/path_walk.h"
+#include "host/lookup/path_walk.h"
 
 namespace upgrade::host {
 

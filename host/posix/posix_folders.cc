@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "host/host_path.h"
+#include "host/lookup/host_path.h"
 #include "host/posix/path_syntax.h"
 
 namespace upgrade::host {

@@ -4,7 +4,7 @@
 
 #include <sys/stat.h>
 
-#include "host/path_walk.h"
+#include "host/lookup/path_walk.h"
 
 namespace upgrade::host {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "host/path_walk.h"
+#include "host/lookup/path_walk.h"
 
 namespace upgrade::host::windows {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/break_flag.h"
-#include "host/host_path.h"
+#include "host/lookup/host_path.h"
 #include "host/temporary_output.h"
 #include "host/windows/console_control.h"
 #include "host/windows/device_names.h"

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "host/host_path.h"
+#include "host/lookup/host_path.h"
 #include "host/windows/path_syntax.h"
 #include "host/windows/wide_text.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "host/path_walk.h"
+#include "host/lookup/path_walk.h"
 
 namespace upgrade::host::windows {
 

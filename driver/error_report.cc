@@ -1,26 +1,26 @@
-#include "host/run_time_error.h"
+#include "driver/error_report.h"
 
 #include <cstdio>
 
-namespace upgrade::host {
+namespace upgrade::driver {
 
-std::string_view location_code(ErrorSite site) {
+std::string_view location_code(engine::ErrorSite site) {
   switch (site) {
-    case ErrorSite::READ_INPUT:
+    case engine::ErrorSite::READ_INPUT:
       return "0002:0010";
-    case ErrorSite::WRITE_OUTPUT:
+    case engine::ErrorSite::WRITE_OUTPUT:
       return "0002:0020";
-    case ErrorSite::FINISH_OUTPUT:
+    case engine::ErrorSite::FINISH_OUTPUT:
       return "0002:0030";
-    case ErrorSite::CLOSE_OUTPUT:
+    case engine::ErrorSite::CLOSE_OUTPUT:
       return "0002:0040";
-    case ErrorSite::CLOSE_INPUT:
+    case engine::ErrorSite::CLOSE_INPUT:
       return "0002:0050";
   }
   return "0000:0000";
 }
 
-std::string format_runtime_error(const RunTimeError& error) {
+std::string format_runtime_error(const engine::RunTimeError& error) {
   char number[8];
   std::snprintf(number, sizeof number, "%03d", error.number % 1000);
   std::string line = "Runtime error ";
@@ -31,4 +31,4 @@ std::string format_runtime_error(const RunTimeError& error) {
   return line;
 }
 
-}  // namespace upgrade::host
+}  // namespace upgrade::driver

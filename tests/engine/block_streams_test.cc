@@ -163,9 +163,9 @@ TEST(BlockReader, FailedReadIsARunTimeError) {
   try {
     reader.start();
     FAIL() << "no error";
-  } catch (const host::RunTimeError& e) {
+  } catch (const engine::RunTimeError& e) {
     EXPECT_EQ(e.number, 5);
-    EXPECT_EQ(e.site, host::ErrorSite::READ_INPUT);
+    EXPECT_EQ(e.site, engine::ErrorSite::READ_INPUT);
   }
 }
 
@@ -239,9 +239,9 @@ TEST(BlockWriter, FailedWriteIsARunTimeErrorAndDropsPendingBytes) {
   try {
     for (auto byte : data) f.writer.write_byte(byte);
     FAIL() << "no error";
-  } catch (const host::RunTimeError& e) {
+  } catch (const engine::RunTimeError& e) {
     EXPECT_EQ(e.number, 28);
-    EXPECT_EQ(e.site, host::ErrorSite::WRITE_OUTPUT);
+    EXPECT_EQ(e.site, engine::ErrorSite::WRITE_OUTPUT);
   }
   EXPECT_EQ(f.out(), std::vector<std::uint8_t>(data.begin(), data.begin() + 16384));
 }
@@ -253,9 +253,9 @@ TEST(BlockWriter, WriteThatStoresNothingIsNoSpace) {
   try {
     f.writer.finish();
     FAIL() << "no error";
-  } catch (const host::RunTimeError& e) {
+  } catch (const engine::RunTimeError& e) {
     EXPECT_EQ(e.number, 28);
-    EXPECT_EQ(e.site, host::ErrorSite::FINISH_OUTPUT);
+    EXPECT_EQ(e.site, engine::ErrorSite::FINISH_OUTPUT);
   }
 }
 

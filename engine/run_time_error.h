@@ -1,12 +1,10 @@
-// The run-time error: a failed file operation ends the run with a report
-// that names the error and the place that detected it.
+// The run-time error: a failed file operation ends the run, and the driver
+// reports the error and the place that detected it (driver/error_report.h).
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <string_view>
 
-namespace upgrade::host {
+namespace upgrade::engine {
 
 // The places in the program that can detect a failed file operation. Each
 // has a fixed location code shown in the run-time error report.
@@ -18,16 +16,10 @@ enum class ErrorSite : std::uint8_t {
   CLOSE_INPUT,    // closing the input
 };
 
-// The location code of a site, "SSSS:OOOO".
-std::string_view location_code(ErrorSite site);
-
 // Thrown where a file operation fails: the run ends with the report.
 struct RunTimeError {
   int number;
   ErrorSite site;
 };
 
-// "Runtime error NNN at SSSS:OOOO." and CR LF.
-std::string format_runtime_error(const RunTimeError& error);
-
-}  // namespace upgrade::host
+}  // namespace upgrade::engine

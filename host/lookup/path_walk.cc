@@ -1,8 +1,9 @@
-#include "host/path_walk.h"
+#include "host/lookup/path_walk.h"
 
 #include <algorithm>
 
-#include "host/name_match.h"
+#include "host/lookup/name_match.h"
+#include "text/upper_case.h"
 
 namespace upgrade::host {
 namespace {
@@ -170,7 +171,7 @@ std::optional<std::string> to_host_path(const FileName& name, FolderListings& li
   // A name beside a found one is host bytes all the same.
   const NameKind kind = name.kind == NameKind::TYPED ? NameKind::TYPED : NameKind::HOST;
   std::string upper = name.bytes;
-  upper_case(upper);
+  text::upper_case(upper);
   const std::string_view written(name.bytes);
   const std::size_t root_size = syntax.root_length(written);
   std::string path = with_host_separators(host_form(kind, written.substr(0, root_size)));

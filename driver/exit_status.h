@@ -1,7 +1,7 @@
 // How a run ends: the exit statuses, and the exception that ends it early.
 #pragma once
 
-namespace upgrade::host {
+namespace upgrade::driver {
 
 enum ExitStatus : int {
   EXIT_COMPLETED = 0,
@@ -10,9 +10,9 @@ enum ExitStatus : int {
   EXIT_BREAK = 255,
 };
 
-// Thrown to end the run early with an exit status (refusals, the break key).
+// Thrown to end a file's run early with an exit status (a refusal).
 struct ProgramExit {
   int status;
 };
 
-}  // namespace upgrade::host
+}  // namespace upgrade::driver

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/file_name.h"
+#include "text/upper_case.h"
 
 namespace upgrade::driver {
 namespace {
@@ -10,13 +11,13 @@ namespace {
 TEST(UpperCase, OnlyBytes60To7EChange) {
   std::string all;
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
-  host::upper_case(all);
+  text::upper_case(all);
   for (int b = 0; b < 256; ++b) {
     const int expected = b >= 0x60 && b <= 0x7E ? b - 0x20 : b;
     EXPECT_EQ(static_cast<unsigned char>(all[b]), expected) << b;
   }
   std::string name = "a|b{}~`.db2\x84";
-  host::upper_case(name);
+  text::upper_case(name);
   EXPECT_EQ(name, "A\\B[]^@.DB2\x84");
 }
 

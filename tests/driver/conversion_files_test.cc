@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/run_time_error.h"
+#include "engine/run_time_error.h"
 #include "tests/fakes.h"
 
 namespace upgrade::driver {
@@ -57,11 +57,11 @@ TEST(ConversionFiles, FailureOfCommitIsReportedAtItsFileAndLeavesNoOutput) {
   struct Case {
     const char* name;
     Fault fault;
-    host::ErrorSite site;
+    engine::ErrorSite site;
   } cases[] = {
-      {"the output's close", {Fault::CLOSE, 1, 5}, host::ErrorSite::CLOSE_OUTPUT},
-      {"the input's close", {Fault::CLOSE, 2, 5}, host::ErrorSite::CLOSE_INPUT},
-      {"the output's name", {Fault::COMMIT, 1, 5}, host::ErrorSite::CLOSE_OUTPUT},
+      {"the output's close", {Fault::CLOSE, 1, 5}, engine::ErrorSite::CLOSE_OUTPUT},
+      {"the input's close", {Fault::CLOSE, 2, 5}, engine::ErrorSite::CLOSE_INPUT},
+      {"the output's name", {Fault::COMMIT, 1, 5}, engine::ErrorSite::CLOSE_OUTPUT},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -69,7 +69,7 @@ TEST(ConversionFiles, FailureOfCommitIsReportedAtItsFileAndLeavesNoOutput) {
     try {
       pair.files.commit();
       ADD_FAILURE() << "no error";
-    } catch (const host::RunTimeError& error) {
+    } catch (const engine::RunTimeError& error) {
       EXPECT_EQ(error.number, 5);
       EXPECT_EQ(error.site, c.site);
     }

@@ -1,5 +1,5 @@
 // Names as the program holds them, turned into paths on a real directory.
-#include "host/host_path.h"
+#include "host/lookup/host_path.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/name_match.h"
+#include "host/lookup/name_match.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The name lookup over folders in memory: the lookup steps, a folder that
 // cannot be read, the roots and separators of Windows, and the listings
 // kept for a run, on both hosts' path syntaxes.
-#include "host/path_walk.h"
+#include "host/lookup/path_walk.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 
 #include "driver/program.h"
-#include "host/host_path.h"
-#include "host/path_walk.h"
+#include "host/lookup/host_path.h"
+#include "host/lookup/path_walk.h"
 #include "host/posix/posix_file_system.h"
 #include "host/posix/posix_folders.h"
 #include "tests/dbase2_builder.h"

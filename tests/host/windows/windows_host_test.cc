@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/break_flag.h"
-#include "host/host_path.h"
+#include "host/lookup/host_path.h"
 #include "host/standard_streams.h"
 #include "host/temporary_output.h"
 #include "host/windows/command_line.h"

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "host/break_flag.h"
-#include "host/exit_status.h"
 #include "host/screen_flags.h"
 #include "tests/fakes.h"
 #include "text/cp437.h"
@@ -178,8 +177,7 @@ TEST(ConsoleBreak, AfterOutputWritesCaretCAndEndsWith255) {
   try {
     console.write_text("text");
     FAIL() << "no exit";
-  } catch (const host::ProgramExit& exit) {
-    EXPECT_EQ(exit.status, 255);
+  } catch (const BreakKey&) {
   }
   EXPECT_EQ(terminal.output, "text^C\r\n");
   EXPECT_EQ(terminal.discards, 1);
@@ -237,7 +235,7 @@ TEST(ConsoleBreak, ShownAfterTheTextBeforeItAndWrittenAtOnce) {
   Console console(terminal);
   console.write_text("before ");
   host::raise_break();
-  EXPECT_THROW(console.write_text("text"), host::ProgramExit);
+  EXPECT_THROW(console.write_text("text"), BreakKey);
   EXPECT_EQ(terminal.writes, std::vector<std::string>{"before text^C\r\n"});
 }
 
@@ -447,8 +445,7 @@ TEST(LineEditor, BreakEndsTheLineWithCaretC) {
   try {
     console.read_line();
     FAIL() << "no exit";
-  } catch (const host::ProgramExit& exit) {
-    EXPECT_EQ(exit.status, 255);
+  } catch (const BreakKey&) {
   }
   EXPECT_EQ(terminal.output, "ab^C\r\n");
   EXPECT_FALSE(terminal.raw);

@@ -83,7 +83,7 @@ struct Case {
 struct CopyRun {
   Bytes output;
   std::vector<LoggingFileSystem::Call> log;
-  std::optional<host::ErrorSite> failure;
+  std::optional<engine::ErrorSite> failure;
 };
 
 // The header bytes the writer holds before the copy; their values do not matter.
@@ -114,7 +114,7 @@ CopyRun run_copy(const Case& c, int fail_call, std::size_t max_write, Copy copy)
     copy(reader, writer, std::size_t{c.record_count} * c.record_length);
     writer.write_byte(END_OF_DATA);
     writer.finish();
-  } catch (const host::RunTimeError& error) {
+  } catch (const engine::RunTimeError& error) {
     run.failure = error.site;
   }
   run.output = fs.output;
