@@ -11,8 +11,14 @@ bool ConversionFiles::open_input(const host::FileName& name) {
   return true;
 }
 
-bool ConversionFiles::create_output(const host::FileName& name) {
-  const auto file = file_system_.create_output(name);
+void ConversionFiles::find_output(const host::FileName& name) {
+  output_name_ = {host::NameKind::FOUND, file_system_.found_name(name).bytes};
+  output_is_input_ = file_system_.names_open_file(output_name_, input_);
+  output_identity_ = output_is_input_ ? std::nullopt : file_system_.identity(output_name_);
+}
+
+bool ConversionFiles::create_output() {
+  const auto file = file_system_.create_output(output_name_);
   if (!file) return false;
   output_ = *file;
   return true;
@@ -31,6 +37,7 @@ void ConversionFiles::commit() {
     throw engine::RunTimeError{error, engine::ErrorSite::CLOSE_OUTPUT};
   }
   output_ = -1;
+  output_identity_ = file_system_.identity(output_name_);
 }
 
 void ConversionFiles::abandon_output() {

@@ -2,6 +2,8 @@
 // closes, commits and abandons them; the conversion only reads and writes.
 #pragma once
 
+#include <optional>
+
 #include "host/file_name.h"
 #include "host/file_system.h"
 
@@ -15,9 +17,21 @@ class ConversionFiles {
 
   // Opens the input; false when it cannot be opened.
   bool open_input(const host::FileName& name);
-  // Starts the output (host::FileSystem::create_output); false when it
-  // cannot be made.
-  bool create_output(const host::FileName& name);
+  // Looks the output's name up once, beside the open input's folder or in a
+  // target directory (`name` as host::NameKind::BESIDE or HOST): what it
+  // finds is what output_is_input(), output_identity() and create_output()
+  // speak of.
+  void find_output(const host::FileName& name);
+  // Whether the output's name names the open input (the same name, a link
+  // to it, or another spelling of it): creating the output would empty it.
+  bool output_is_input() const { return output_is_input_; }
+  // The identity of the file the output's name names (a link followed):
+  // before create_output, of what is there now (nothing when nothing is);
+  // after commit, of the new output.
+  const std::optional<host::FileIdentity>& output_identity() const { return output_identity_; }
+  // Starts the output under the name found (host::FileSystem::create_output);
+  // false when it cannot be made.
+  bool create_output();
 
   host::FileHandle input() const { return input_; }
   host::FileHandle output() const { return output_; }
@@ -38,6 +52,9 @@ class ConversionFiles {
   host::FileSystem& file_system_;
   host::FileHandle input_ = -1;
   host::FileHandle output_ = -1;  // until committed or abandoned
+  host::FileName output_name_;    // as found
+  bool output_is_input_ = false;
+  std::optional<host::FileIdentity> output_identity_;
 };
 
 }  // namespace upgrade::driver

@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <string>
 
+#include "driver/error_report.h"
 #include "driver/file_names.h"
 #include "driver/report.h"
 #include "host/break_flag.h"
 #include "host/file_name.h"
 #include "host/lookup/host_path.h"
-#include "driver/error_report.h"
 #include "text/upper_case.h"
 
 namespace upgrade::driver {
@@ -129,7 +129,7 @@ int Program::convert_file(std::optional<std::string> argument) {
     // Counted as the records pass, so shown after them.
     show_flags_mended(console_, state.flags_mended);
     files_.commit();
-    if (const auto output = file_system_.identity(output_file_name_)) written_.insert(*output);
+    if (const auto& output = files_.output_identity()) written_.insert(*output);
     write_name(input_name_);
     console_.write_text(message_text(MSG_JOIN));
     if (target_directory_) {
@@ -225,7 +225,7 @@ void Program::open_files() {
   // for any other name of the same file. In a target directory the name is
   // another file's unless it leads back to the input.
   const bool same_name = !target_directory_ && input_name_ == output_name_;
-  if (same_name || file_system_.names_open_file(output_file_name_, files_.input())) {
+  if (same_name || files_.output_is_input()) {
     console_.write_text(message_text(MSG_DBF_REFUSED_1));
     console_.write_text(message_text(MSG_DBF_REFUSED_2));
     console_.end_line();
@@ -233,7 +233,7 @@ void Program::open_files() {
   }
   // Two names with one output, or one file named twice: the first
   // conversion stays.
-  if (const auto output = file_system_.identity(output_file_name_); output && written_.count(*output)) {
+  if (const auto& output = files_.output_identity(); output && written_.count(*output)) {
     refuse(MSG_WRITTEN_TWICE);
   }
   switch (conversion_.start_input(files_.input())) {
@@ -244,7 +244,7 @@ void Program::open_files() {
     case engine::InputCheck::HEADER_INCOMPLETE:
       refuse(MSG_HEADER_INCOMPLETE);
   }
-  if (!files_.create_output(output_file_name_)) refuse(MSG_CANNOT_CREATE);
+  if (!files_.create_output()) refuse(MSG_CANNOT_CREATE);
   conversion_.start_output(files_.output());
 }
 
@@ -265,8 +265,7 @@ void Program::name_output() {
     output_name_ = derive_output_name(input_name_);
     output = output_beside(found_input);
   }
-  output_file_name_ = {host::NameKind::FOUND,
-                       file_system_.found_name({host::NameKind::BESIDE, output}).bytes};
+  files_.find_output({host::NameKind::BESIDE, output});
 }
 
 }  // namespace upgrade::driver

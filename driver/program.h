@@ -10,8 +10,8 @@
 #include "console/console.h"
 #include "console/messages.h"
 #include "driver/conversion_files.h"
-#include "engine/conversion.h"
 #include "driver/exit_status.h"
+#include "engine/conversion.h"
 #include "host/file_name.h"
 #include "host/file_system.h"
 #include "host/standard_streams.h"
@@ -57,7 +57,7 @@ class Program {
   bool find_target_directory();
   // The line after a run of several names.
   void show_summary(int converted, int refused);
-  // The output's name on disk and as shown, into output_file_name_ and
+  // The output's name on disk (looked up by files_) and as shown, into
   // output_name_.
   void name_output();
 
@@ -81,10 +81,9 @@ class Program {
   bool banner_shown_ = false;
   ConversionFiles files_;
   engine::Conversion conversion_;
-  host::FileName input_file_name_;   // as given, which the lookup tries first
-  host::FileName output_file_name_;  // beside the input as it was found, itself as found
-  std::string input_name_;           // upper-cased, as shown; of input_file_name_'s kind
-  std::string output_name_;          // derived from input_name_, as shown (in a target directory: after it)
+  host::FileName input_file_name_;  // as given, which the lookup tries first
+  std::string input_name_;          // upper-cased, as shown; of input_file_name_'s kind
+  std::string output_name_;         // derived from input_name_, as shown (in a target directory: after it)
 };
 
 }  // namespace upgrade::driver

@@ -34,7 +34,8 @@ struct Pair {
     fs.files["IN.DB2"] = testing::bytes("in");
     fs.fault = fault;
     EXPECT_TRUE(files.open_input({.bytes = "IN.DB2"}));
-    EXPECT_TRUE(files.create_output({.bytes = "IN.DBF"}));
+    files.find_output({.bytes = "IN.DBF"});
+    EXPECT_TRUE(files.create_output());
     fs.write(files.output(), reinterpret_cast<const std::uint8_t*>("out"), 3);
   }
   CallLog fs;
