@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "driver/exit_status.h"
 #include "driver/information.h"
 #include "driver/options.h"
 #include "driver/program.h"
 #include "host/break_flag.h"
-#include "driver/exit_status.h"
 #include "host/file_system.h"
+#include "host/lookup/host_path.h"
 #include "host/program_arguments.h"
 #include "host/standard_streams.h"
 #include "host/terminal.h"
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
   host::install_break_handling();
   const auto terminal = host::open_terminal();
   const auto file_system = host::open_file_system();
-  driver::Program program(*terminal, *file_system, standard_output, std::move(command_line.names),
-                          std::move(command_line.target_directory));
-  return program.run_program();
+  const driver::ProgramHost program_host{*terminal, *file_system, standard_output,
+                                         host::host_folders().syntax().separator};
+  driver::Program program(std::move(command_line), program_host);
+  return program.run();
 }

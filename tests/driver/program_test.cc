@@ -10,6 +10,7 @@
 #include "tests/expected_conversion.h"
 #include "tests/fakes.h"
 #include "tests/message_texts.h"
+#include "tests/program_run.h"
 
 namespace upgrade::driver {
 namespace {
@@ -60,8 +61,7 @@ struct Harness {
   MemoryFileSystem fs;
   CapturedOutput standard_output;
   int run(std::vector<std::string> arguments) {
-    Program program(terminal, fs, standard_output, std::move(arguments));
-    return program.run_program();
+    return testing::run_program(terminal, fs, standard_output, std::move(arguments));
   }
   // The screen after the banner.
   std::string dialogue() const {
@@ -283,8 +283,7 @@ TEST(Program, BreakWhileWaitingForTheInputEndsTheRunAtOnce) {
     CapturedOutput out;
     std::vector<std::string> arguments;
     if (!c.command_line.empty()) arguments.push_back(c.command_line);
-    Program program(terminal, fs, out, arguments);
-    EXPECT_EQ(program.run_program(), 255);
+    EXPECT_EQ(testing::run_program(terminal, fs, out, arguments), 255);
     const std::string& screen = terminal.output;
     EXPECT_EQ(screen.substr(screen.size() - 4), "^C\r\n") << screen;
     EXPECT_EQ(screen.find(english_text(console::MSG_NOT_FOUND)), std::string::npos) << screen;
@@ -306,8 +305,7 @@ TEST(Program, BreakDuringTheCopyTakesEffectAtTheClosingLine) {
   } breaking;
   breaking.files["A.DB2"] = sample();
   CapturedOutput out;
-  Program program(terminal, breaking, out, {"A.DB2"});
-  EXPECT_EQ(program.run_program(), 255);
+  EXPECT_EQ(testing::run_program(terminal, breaking, out, {"A.DB2"}), 255);
   EXPECT_EQ(breaking.files["A.DBF"].size(), 70u);
   const std::string& screen = terminal.output;
   EXPECT_EQ(screen.substr(screen.size() - 9), "A.DB2^C\r\n");
@@ -416,8 +414,7 @@ TEST(Program, WritesTheScreenOncePerUpdateInTheRightOrder) {
     {
       std::vector<std::string> arguments;
       if (!c.command_line.empty()) arguments.push_back(c.command_line);
-      Program program(terminal, fs, standard_output, arguments);
-      program.run_program();
+      testing::run_program(terminal, fs, standard_output, arguments);
     }
     EXPECT_EQ(log.size(), c.expected.size()) << c.name << "\n" << ::testing::PrintToString(log);
     if (log.size() != c.expected.size()) continue;
@@ -504,7 +501,7 @@ TEST(Program, ManyNamesAreConvertedInTurnAsSeparateRunsWould) {
     for (const std::string& argument : c.arguments) {
       FakeTerminal terminal;
       CapturedOutput out;
-      const int status = Program(terminal, separate, out, {argument}).run_program();
+      const int status = testing::run_program(terminal, separate, out, {argument});
       worst = std::max(worst, status);
       ++counts[status == 0 ? 0 : 1];
       ASSERT_EQ(terminal.output.substr(0, BANNER.size()), BANNER);
@@ -552,8 +549,7 @@ TEST(Program, OneRunNeverReplacesAnOutputItHasWritten) {
     h.fs.files["NEW/X.DBF"] = database_holding("new");
     h.fs.directories = {"OUT"};
     std::map<std::string, Bytes> expected = h.fs.files;
-    Program program(h.terminal, h.fs, h.standard_output, c.arguments, c.target);
-    EXPECT_EQ(program.run_program(), 1);
+    EXPECT_EQ(testing::run_program(h.terminal, h.fs, h.standard_output, c.arguments, c.target), 1);
     for (const auto& [output, input] : c.outputs)
       expected[output] = testing::expected_dbase3(expected.at(input));
     EXPECT_EQ(h.fs.files, expected);
@@ -633,8 +629,7 @@ TEST(Program, TargetDirectoryTakesEveryOutput) {
     h.fs.directories = {"OUT"};
     h.terminal.type(c.typed);
     std::map<std::string, Bytes> expected = h.fs.files;
-    Program program(h.terminal, h.fs, h.standard_output, c.arguments, c.target);
-    EXPECT_EQ(program.run_program(), c.status);
+    EXPECT_EQ(testing::run_program(h.terminal, h.fs, h.standard_output, c.arguments, c.target), c.status);
     for (const auto& [output, input] : c.outputs)
       expected[output] = testing::expected_dbase3(expected.at(input));
     EXPECT_EQ(h.fs.files, expected);
@@ -724,7 +719,7 @@ TEST(Program, BreakDuringTheSecondFileEndsTheRunWhereARunOfItAloneWould) {
     fs.break_at_read = c.break_at_read;
     fs.break_at_close = c.break_at_close;
     CapturedOutput out;
-    EXPECT_EQ(Program(terminal, fs, out, {"a.db2", "b.db2", "c.db2"}).run_program(), 255);
+    EXPECT_EQ(testing::run_program(terminal, fs, out, {"a.db2", "b.db2", "c.db2"}), 255);
     EXPECT_FALSE(host::break_pending());
     const std::string& screen = terminal.output;
     const std::size_t second = screen.find("A.DB2" + JOIN + "A.DBF" + CONVERTED + "\r\n\r\n");

@@ -26,6 +26,8 @@ struct Outcome {
   Bytes output;
   std::string screen;
   ConversionState state;
+  std::uint16_t header_size = 0;  // as convert_fields returns it
+  std::size_t flags_mended = 0;   // as copy_records returns it
   InputCheck check;
 };
 
@@ -46,10 +48,10 @@ Outcome convert(const Bytes& input, testing::Reading reading = testing::Reading:
   conversion.start_output(output);
   conversion.convert_header();
   driver::show_header(console, conversion.state().input, conversion.state().records);
-  conversion.convert_fields();
-  driver::show_fields(console, conversion.state().input, conversion.state().header_size);
-  conversion.copy_records();
-  driver::show_flags_mended(console, conversion.state().flags_mended);
+  run.header_size = conversion.convert_fields();
+  driver::show_fields(console, conversion.state().input, run.header_size);
+  run.flags_mended = conversion.copy_records();
+  driver::show_flags_mended(console, run.flags_mended);
   run.output = fs.written(output);
   console.flush();
   run.screen = terminal.output;
@@ -373,7 +375,7 @@ TEST(Conversion, DamagedTables) {
     for (const Notice& n : c.notices) expected.push_back(notice_line(n.text, n.number));
     EXPECT_EQ(notice_lines(run.screen), expected);
     const std::string flags = english_text(console::MSG_FLAGS_MENDED);
-    EXPECT_EQ(run.state.flags_mended, c.flags_mended);
+    EXPECT_EQ(run.flags_mended, c.flags_mended);
     if (c.flags_mended == 0) {
       EXPECT_EQ(run.screen.find(flags), std::string::npos);
     } else {
@@ -437,7 +439,7 @@ TEST(Conversion, FixedHeaderBytes) {
   EXPECT_EQ(run.output[64 + 12], 0x15);
   EXPECT_EQ(run.output[96 + 12], 0x1A);
   EXPECT_EQ(run.output[64 + 17], 2);
-  EXPECT_EQ(run.state.header_size, 129);
+  EXPECT_EQ(run.header_size, 129);
   EXPECT_EQ(run.state.input.record_count, 65535);
   EXPECT_EQ(run.state.input.record_length, 300);
 }
@@ -508,7 +510,7 @@ TEST(Conversion, HeaderSizes) {
     const Outcome run = convert(input);
     ASSERT_EQ(run.check, InputCheck::DBASE2) << count;
     EXPECT_EQ(run.output[8] | run.output[9] << 8, size) << count;
-    EXPECT_EQ(run.state.header_size, size) << count;
+    EXPECT_EQ(run.header_size, size) << count;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "tests/expected_conversion.h"
 #include "tests/fakes.h"
 #include "tests/message_texts.h"
+#include "tests/program_run.h"
 
 namespace upgrade {
 namespace {
@@ -90,8 +91,7 @@ struct ConversionRun {
     fs.no_new_files = placement == Placement::IN_PLACE;
     fs.fault = fault;
     fs.max_write = max_write;
-    driver::Program program(terminal, fs, standard_output, {"prices.db2"});
-    status = program.run_program();
+    status = testing::run_program(terminal, fs, standard_output, {"prices.db2"});
   }
   const Bytes& output() const { return fs.files.at("PRICES.DBF"); }
   // Only the input and the output are left: no temporary file.
@@ -278,8 +278,7 @@ TEST(Faults, FailureInTheSecondOfThreeFilesEndsTheRunThere) {
       FakeTerminal terminal(false);
       CapturedOutput standard_output;
       const int status =
-          driver::Program(terminal, fs, standard_output, {"first.db2", "second.db2", "third.db2"})
-              .run_program();
+          testing::run_program(terminal, fs, standard_output, {"first.db2", "second.db2", "third.db2"});
       EXPECT_EQ(status, EIO);
       EXPECT_EQ(standard_output.text(), report(EIO, f.location));
       auto expected = before;

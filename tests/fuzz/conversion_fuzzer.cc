@@ -13,6 +13,7 @@
 #include "tests/expected_conversion.h"
 #include "tests/fakes.h"
 #include "tests/message_texts.h"
+#include "tests/program_run.h"
 
 namespace {
 
@@ -49,10 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FakeTerminal terminal(false);
   CapturedOutput standard_output;
   int status;
-  {
-    upgrade::driver::Program program(terminal, fs, standard_output, {"fuzz.db2"});
-    status = program.run_program();
-  }
+  { status = upgrade::testing::run_program(terminal, fs, standard_output, {"fuzz.db2"}); }
   check(standard_output.text().empty(), "a report on the standard output");
 
   const upgrade::testing::ExpectedConversion expected = upgrade::testing::expected_conversion(input);

@@ -12,6 +12,7 @@
 #include "tests/expected_conversion.h"
 #include "tests/fakes.h"
 #include "tests/message_texts.h"
+#include "tests/program_run.h"
 #include "tests/temp_dir.h"
 
 namespace upgrade::host {
@@ -84,7 +85,7 @@ TEST(DirectoryListings, AWholeFolderIsConvertedWithOneReadingOfIt) {
   testing::FakeTerminal terminal(false);
   testing::CapturedOutput standard_output;
   PosixFileSystem file_system;
-  const int status = driver::Program(terminal, file_system, standard_output, arguments).run_program();
+  const int status = testing::run_program(terminal, file_system, standard_output, arguments);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(file_system.directories_listed(), 1);
   const auto expected = testing::expected_dbase3(input);
