@@ -46,6 +46,7 @@ Outcome outcome_of(Console& console, const std::function<void()>& step,
 FileRun::FileRun(const RunContext& context, std::optional<std::string> argument)
     : context_(context),
       console_(context.console),
+      messages_(context.messages),
       argument_(std::move(argument)),
       files_(context.file_system),
       conversion_(context.file_system) {}
@@ -64,9 +65,9 @@ void FileRun::convert() {
   open_files();
   const engine::ConversionState& state = conversion_.state();
   conversion_.convert_header();
-  show_header(console_, state.input, state.records);
+  show_header(console_, messages_, state.input, state.records);
   const std::uint16_t header_size = conversion_.convert_fields();
-  show_fields(console_, state.input, header_size);
+  show_fields(console_, messages_, state.input, header_size);
   // The report is on the screen while the records are copied. Into a log
   // (no terminal), the copy of an input read whole into a regular file
   // waits for nothing: its report goes out with its closing line, one
@@ -77,10 +78,10 @@ void FileRun::convert() {
   }
   const std::size_t flags_mended = conversion_.copy_records();
   // Counted as the records pass, so shown after them.
-  show_flags_mended(console_, flags_mended);
+  show_flags_mended(console_, messages_, flags_mended);
   files_.commit();
   write_name(input_name_);
-  console_.write_text(message_text(MSG_JOIN));
+  console_.write_text(messages_.join);
   if (context_.target_directory) {
     // The directory as given, upper-cased as names are; the name after it
     // is shown as the input's kind of name is.
@@ -89,7 +90,7 @@ void FileRun::convert() {
     console_.write_host_text(join_path(directory, "", context_.separator));
   }
   write_name(output_name_);
-  console_.write_text(message_text(MSG_CONVERTED));
+  console_.write_text(messages_.converted);
   console_.end_line();
   // Shown with what follows it: the next file's line before its open, the
   // count line, or the end of the run, one write less a file.
@@ -110,8 +111,8 @@ void FileRun::write_name(const std::string& name) {
   }
 }
 
-void FileRun::refuse(MessageId message) {
-  console_.write_text(message_text(message));
+void FileRun::refuse(MessageText message) {
+  console_.write_text(message);
   console_.end_line();
   throw ProgramExit{EXIT_REFUSED};
 }
@@ -123,17 +124,17 @@ void FileRun::open_files() {
     input_file_name_ = {host::NameKind::HOST, *argument_};
     input_name_ = input_file_name_.bytes;
     text::upper_case(input_name_);
-    if (input_name_.empty() || !open_input()) refuse(MSG_NOT_FOUND);
+    if (input_name_.empty() || !open_input()) refuse(messages_.not_found);
   } else {
     for (;;) {
-      console_.write_text(message_text(MSG_PROMPT));
+      console_.write_text(messages_.prompt);
       console_.bright_on();
       input_file_name_ = {host::NameKind::TYPED, console_.read_line()};
       console_.bright_off();
       input_name_ = input_file_name_.bytes;
       text::upper_case(input_name_);
       if (open_input()) break;
-      console_.write_text(message_text(MSG_NOT_FOUND));
+      console_.write_text(messages_.not_found);
       console_.end_line();
     }
   }
@@ -144,25 +145,25 @@ void FileRun::open_files() {
   // another file's unless it leads back to the input.
   const bool same_name = !context_.target_directory && input_name_ == output_name_;
   if (same_name || files_.output_is_input()) {
-    console_.write_text(message_text(MSG_DBF_REFUSED_1));
-    console_.write_text(message_text(MSG_DBF_REFUSED_2));
+    console_.write_text(messages_.dbf_refused_1);
+    console_.write_text(messages_.dbf_refused_2);
     console_.end_line();
-    refuse(MSG_DBF_REFUSED_3);
+    refuse(messages_.dbf_refused_3);
   }
   // Two names with one output, or one file named twice: the first
   // conversion stays.
   if (const auto& output = files_.output_identity(); output && context_.written.count(*output)) {
-    refuse(MSG_WRITTEN_TWICE);
+    refuse(messages_.written_twice);
   }
   switch (conversion_.start_input(files_.input())) {
     case engine::InputCheck::DBASE2:
       break;
     case engine::InputCheck::NOT_DBASE2:
-      refuse(MSG_NOT_DBASE2);
+      refuse(messages_.not_dbase2);
     case engine::InputCheck::HEADER_INCOMPLETE:
-      refuse(MSG_HEADER_INCOMPLETE);
+      refuse(messages_.header_incomplete);
   }
-  if (!files_.create_output()) refuse(MSG_CANNOT_CREATE);
+  if (!files_.create_output()) refuse(messages_.cannot_create);
   conversion_.start_output(files_.output());
 }
 

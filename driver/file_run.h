@@ -41,6 +41,7 @@ Outcome outcome_of(console::Console& console, const std::function<void()>& step,
 // What every file's run of one program run shares.
 struct RunContext {
   console::Console& console;
+  const console::Messages& messages;
   host::FileSystem& file_system;
   // The target directory as given (host bytes) and as found, if any.
   const std::optional<std::string>& target_directory;
@@ -81,10 +82,11 @@ class FileRun {
   bool open_input();
   // Shows a name as names of input_file_name_'s kind are shown.
   void write_name(const std::string& name);
-  [[noreturn]] void refuse(console::MessageId message);
+  [[noreturn]] void refuse(console::MessageText message);
 
   const RunContext& context_;
   console::Console& console_;
+  const console::Messages& messages_;
   std::optional<std::string> argument_;  // as given, if given
   host::FileName input_file_name_;       // as given or typed, which the lookup tries first
   std::string input_name_;               // upper-cased, as shown; of input_file_name_'s kind

@@ -17,9 +17,8 @@ std::string utf8_text(std::string_view text) {
   return out;
 }
 
-std::string information_text(CommandLine::Request request) {
-  std::string out = utf8_text(console::message_text(
-      request == CommandLine::Request::HELP ? console::MSG_USAGE : console::MSG_NOTICE));
+std::string information_text(CommandLine::Request request, const console::Messages& messages) {
+  std::string out = utf8_text(request == CommandLine::Request::HELP ? messages.usage : messages.notice);
   if (out.empty() || out.back() != '\n') out.push_back('\n');
   return out;
 }

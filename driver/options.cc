@@ -67,13 +67,11 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
   return line;
 }
 
-std::string wrong_command_line_text(const CommandLine& command_line) {
-  using namespace console;
-  const MessageId complaint =
-      command_line.directory_missing ? MSG_OPTION_NEEDS_DIRECTORY : MSG_INVALID_OPTION;
+std::string wrong_command_line_text(const CommandLine& command_line, const console::Messages& messages) {
+  const std::string_view complaint =
+      command_line.directory_missing ? messages.option_needs_directory : messages.invalid_option;
   // The argument is the host's bytes, written as they are.
-  return utf8_text(message_text(complaint)) + command_line.wrong_argument + "\n" +
-         utf8_text(message_text(MSG_SHORT_USAGE));
+  return utf8_text(complaint) + command_line.wrong_argument + "\n" + utf8_text(messages.short_usage);
 }
 
 }  // namespace upgrade::driver

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "console/messages.h"
+
 namespace upgrade::driver {
 
 struct CommandLine {
@@ -36,7 +38,7 @@ struct CommandLine {
 CommandLine read_command_line(const std::vector<std::string>& arguments);
 
 // The text for standard error after a wrong command line, in the program's
-// language, UTF-8 with LF line ends.
-std::string wrong_command_line_text(const CommandLine& command_line);
+// language (`messages`), UTF-8 with LF line ends.
+std::string wrong_command_line_text(const CommandLine& command_line, const console::Messages& messages);
 
 }  // namespace upgrade::driver

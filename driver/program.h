@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/messages.h"
 #include "driver/file_run.h"
 #include "driver/options.h"
 #include "host/file_name.h"
@@ -31,8 +32,8 @@ class Program {
   // `command_line` is a CONVERT request: its names are the host's bytes,
   // each, taken whole, an input; without one the program asks for the name.
   // With a target directory every output goes into it instead of beside its
-  // input.
-  Program(CommandLine command_line, const ProgramHost& host);
+  // input. The texts are those of `messages`.
+  Program(CommandLine command_line, const ProgramHost& host, const console::Messages& messages);
 
   // Runs the program and returns its exit status: 0 after a completed run,
   // 1 after a refusal, 255 after a break, the error number after a run-time
@@ -62,6 +63,7 @@ class Program {
 
   const CommandLine command_line_;
   const ProgramHost host_;
+  const console::Messages& messages_;
   console::Console console_;
   std::string target_path_;               // the target directory as found
   std::set<host::FileIdentity> written_;  // the outputs this run has written

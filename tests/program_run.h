@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/messages.h"
 #include "driver/options.h"
 #include "driver/program.h"
 #include "host/lookup/host_path.h"
@@ -26,12 +27,13 @@ inline driver::CommandLine convert_command(std::vector<std::string> names,
   return command_line;
 }
 
-// The exit status of the run.
+// The exit status of the run, in the language of `messages`.
 inline int run_program(host::Terminal& terminal, host::FileSystem& file_system,
                        host::StandardOutput& standard_output, std::vector<std::string> names,
-                       std::optional<std::string> target_directory = std::nullopt) {
+                       std::optional<std::string> target_directory = std::nullopt,
+                       const console::Messages& messages = console::ENGLISH_MESSAGES) {
   driver::Program program(convert_command(std::move(names), std::move(target_directory)),
-                          program_host(terminal, file_system, standard_output));
+                          program_host(terminal, file_system, standard_output), messages);
   return program.run();
 }
 

@@ -78,10 +78,11 @@ TEST(CommandLine, WrongOptionsAreNamedWithTheShortUsage) {
     EXPECT_EQ(line.request, Request::WRONG) << shown;
     EXPECT_EQ(line.wrong_argument, c.wrong) << shown;
     EXPECT_EQ(line.directory_missing, c.directory_missing) << shown;
-    const console::MessageId complaint =
-        c.directory_missing ? console::MSG_OPTION_NEEDS_DIRECTORY : console::MSG_INVALID_OPTION;
-    EXPECT_EQ(wrong_command_line_text(line), testing::english_text(complaint) + c.wrong + "\n" +
-                                                 testing::english_text(console::MSG_SHORT_USAGE))
+    const testing::Message complaint =
+        c.directory_missing ? &console::Messages::option_needs_directory : &console::Messages::invalid_option;
+    EXPECT_EQ(wrong_command_line_text(line, console::ENGLISH_MESSAGES),
+              testing::english_text(complaint) + c.wrong + "\n" +
+                  testing::english_text(&console::Messages::short_usage))
         << shown;
   }
 }

@@ -59,14 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(fs.created.empty() && fs.files.size() == 1, "a refused input left an output");
     check(fs.writes == 0, "a refused input wrote");
     check(shows(terminal, english_text(expected.verdict == Verdict::NOT_DBASE2
-                                           ? upgrade::console::MSG_NOT_DBASE2
-                                           : upgrade::console::MSG_HEADER_INCOMPLETE)),
+                                           ? &upgrade::console::Messages::not_dbase2
+                                           : &upgrade::console::Messages::header_incomplete)),
           "the wrong refusal");
     return 0;
   }
   check(status == 0, "a whole header did not convert");
-  check(shows(terminal, "FUZZ.DB2" + english_text(upgrade::console::MSG_JOIN) + "FUZZ.DBF" +
-                            english_text(upgrade::console::MSG_CONVERTED)),
+  check(shows(terminal, "FUZZ.DB2" + english_text(&upgrade::console::Messages::join) + "FUZZ.DBF" +
+                            english_text(&upgrade::console::Messages::converted)),
         "no closing line");
   const auto found = fs.files.find("FUZZ.DBF");
   if (found == fs.files.end()) fail("no output");
@@ -80,19 +80,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned stored = input[6] | input[7] << 8;
   // The text, the number and the line's end (the dialogue without a
   // terminal ends lines in LF).
-  const auto notice = [&](upgrade::console::MessageId text, unsigned number) {
+  const auto notice = [&](upgrade::testing::Message text, unsigned number) {
     return english_text(text) + std::to_string(number) + "\n";
   };
-  using upgrade::console::MSG_FILE_ENDS, upgrade::console::MSG_FLAGS_MENDED,
-      upgrade::console::MSG_LENGTH_USED, upgrade::console::MSG_MORE_RECORDS;
-  check(
-      shows(terminal, notice(MSG_LENGTH_USED, expected.record_length)) == (expected.record_length != stored),
-      "the length notice");
-  check(shows(terminal, notice(MSG_MORE_RECORDS, expected.record_count)) == (expected.record_count > counted),
+  using &upgrade::console::Messages::file_ends, &upgrade::console::Messages::flags_mended,
+      &upgrade::console::Messages::length_used, &upgrade::console::Messages::more_records;
+  check(shows(terminal, notice(&Messages::length_used, expected.record_length)) ==
+            (expected.record_length != stored),
+        "the length notice");
+  check(shows(terminal, notice(&Messages::more_records, expected.record_count)) ==
+            (expected.record_count > counted),
         "the notice of more records");
-  check(shows(terminal, notice(MSG_FILE_ENDS, expected.record_count)) == (expected.record_count < counted),
+  check(shows(terminal, notice(&Messages::file_ends, expected.record_count)) ==
+            (expected.record_count < counted),
         "the notice of a file that ends early");
-  check(shows(terminal, notice(MSG_FLAGS_MENDED, static_cast<unsigned>(expected.flags_mended))) ==
+  check(shows(terminal, notice(&Messages::flags_mended, static_cast<unsigned>(expected.flags_mended))) ==
             (expected.flags_mended > 0),
         "the notice of mended flags");
   return 0;
