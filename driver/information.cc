@@ -1,6 +1,7 @@
 #include "driver/information.h"
 
 #include "console/messages.h"
+#include "driver/file_names.h"
 #include "text/cp437.h"
 
 namespace upgrade::driver {
@@ -25,9 +26,7 @@ std::string information_text(CommandLine::Request request, const console::Messag
 
 std::string program_name(int argc, char** argv) {
   if (argc < 1 || argv[0] == nullptr || argv[0][0] == '\0') return "upgrade";
-  const std::string_view path = argv[0];
-  const std::size_t separator = path.find_last_of("/\\");
-  return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
+  return std::string(last_component(argv[0]));
 }
 
 }  // namespace upgrade::driver

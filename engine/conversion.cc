@@ -211,10 +211,10 @@ std::size_t Conversion::copy_records() {
     if (got < COPY_BUFFER_SIZE) {
       // The last, shorter write, with the end mark.
       buffer[got] = END_OF_DATA;
-      writer_.write_past(buffer, got + 1, ErrorSite::FINISH_OUTPUT);
+      writer_.write_all(buffer, got + 1, ErrorSite::FINISH_OUTPUT);
       return mender.mended();
     }
-    writer_.write_past(buffer, got, ErrorSite::WRITE_OUTPUT);
+    writer_.write_all(buffer, got, ErrorSite::WRITE_OUTPUT);
     in_buffer = left > 0 && (reader_.bytes_left() > 0 || !reader_.ended());
   }
   writer_.write_byte(END_OF_DATA);

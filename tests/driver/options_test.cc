@@ -42,6 +42,9 @@ TEST(CommandLine, OptionsAndNamesAsGetoptLongTakesThem) {
       {{"--help"}, Request::HELP, {}, {}},
       {{"a.dbf", "--version"}, Request::VERSION, {}, {"a.dbf"}},
       {{"--he"}, Request::HELP, {}, {}},
+      {{"--h"}, Request::HELP, {}, {}},
+      {{"--version"}, Request::VERSION, {}, {}},
+      {{"--target-directory=out", "--ver"}, Request::VERSION, "out", {}},
       {{"--v", "--help"}, Request::VERSION, {}, {}},
       {{"--help", "-x"}, Request::HELP, {}, {}},
       {{"-x", "--help"}, Request::WRONG, {}, {}},
@@ -53,6 +56,33 @@ TEST(CommandLine, OptionsAndNamesAsGetoptLongTakesThem) {
     EXPECT_EQ(line.target_directory, c.target) << shown;
     EXPECT_EQ(line.names, c.names) << shown;
   }
+}
+
+// Abbreviations over option names that share their beginnings, as a
+// --verbose beside --version would: one that fits several is refused, the
+// full name always wins.
+TEST(CommandLine, LongOptionAbbreviationsAsGetoptLongMatchesThem) {
+  constexpr std::string_view OPTIONS[] = {"verbose", "version", "target", "target-directory", "help"};
+  struct Case {
+    std::string_view given;
+    std::optional<std::size_t> option;  // its index in OPTIONS
+  } cases[] = {
+      {"version", 1},
+      {"verbose", 0},
+      {"vers", 1},
+      {"verb", 0},
+      {"ver", std::nullopt},
+      {"v", std::nullopt},
+      {"target", 2},
+      {"target-", 3},
+      {"targ", std::nullopt},
+      {"target-directory", 3},
+      {"h", 4},
+      {"", std::nullopt},
+      {"versions", std::nullopt},
+      {"x", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(match_long_option(c.given, OPTIONS), c.option) << c.given;
 }
 
 TEST(CommandLine, WrongOptionsAreNamedWithTheShortUsage) {
