@@ -69,7 +69,8 @@ class FileRun {
   const std::optional<host::FileIdentity>& output_identity() const { return files_.output_identity(); }
 
  private:
-  // The run, ended early by an exception.
+  // The run itself: a refusal, a break or a failed file operation ends it
+  // with an exception.
   void convert();
   // Obtains both names, opens the input and creates the output; throws
   // ProgramExit when it refuses.

@@ -234,7 +234,8 @@ TEST(FolderOptions, AWrongOptionConvertsNothing) {
     command.insert(command.end(), c.arguments.begin(), c.arguments.end());
     const DetachedRun run = testing::run_detached(dir.path(), command);
     EXPECT_TRUE(run.exited && run.status == 2) << run.describe();
-    EXPECT_EQ(run.standard_error, c.complaint + "\n" + testing::english_text(&console::Messages::short_usage));
+    EXPECT_EQ(run.standard_error,
+              c.complaint + "\n" + testing::english_text(&console::Messages::short_usage));
     EXPECT_EQ(run.standard_output, "");
     EXPECT_EQ(files_below(dir.path()), before);
   }
