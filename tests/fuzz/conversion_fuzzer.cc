@@ -49,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size % 2 == 1) fs.max_write = 1 + size % 7919;
   FakeTerminal terminal(false);
   CapturedOutput standard_output;
-  int status;
-  { status = upgrade::testing::run_program(terminal, fs, standard_output, {"fuzz.db2"}); }
+  const int status = upgrade::testing::run_program(terminal, fs, standard_output, {"fuzz.db2"});
   check(standard_output.text().empty(), "a report on the standard output");
 
   const upgrade::testing::ExpectedConversion expected = upgrade::testing::expected_conversion(input);
@@ -83,8 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto notice = [&](upgrade::testing::Message text, unsigned number) {
     return english_text(text) + std::to_string(number) + "\n";
   };
-  using &upgrade::console::Messages::file_ends, &upgrade::console::Messages::flags_mended,
-      &upgrade::console::Messages::length_used, &upgrade::console::Messages::more_records;
+  using upgrade::console::Messages;
   check(shows(terminal, notice(&Messages::length_used, expected.record_length)) ==
             (expected.record_length != stored),
         "the length notice");
