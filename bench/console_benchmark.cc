@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "driver/exit_status.h"
 #include "driver/program.h"
 #include "examples/sample_database.h"
-#include "driver/exit_status.h"
 #include "host/file_system.h"
 #include "host/standard_streams.h"
 #include "host/terminal.h"
 #include "tests/fakes.h"
+#include "tests/program_run.h"
 
 namespace upgrade {
 namespace {
@@ -64,8 +65,7 @@ void run(benchmark::State& state, const std::vector<std::uint8_t>& input, const 
     {
       std::vector<std::string> arguments;
       if (!command_line.empty()) arguments.push_back(command_line);
-      driver::Program program(terminal, files, standard_output, arguments);
-      if (program.run_program() != driver::EXIT_COMPLETED) {
+      if (testing::run_program(terminal, files, standard_output, arguments) != driver::EXIT_COMPLETED) {
         state.SkipWithError("the run did not complete");
         return;
       }

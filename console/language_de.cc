@@ -1,6 +1,6 @@
-// Built into upgrade_de only.
+// Built into upgrade_de only: the language of the program.
 #include "console/messages.h"
 
 namespace upgrade::console {
-std::string_view message_text(MessageId id) { return GERMAN_MESSAGES[id]; }
+const Messages& program_messages() { return GERMAN_MESSAGES; }
 }  // namespace upgrade::console

@@ -1,6 +1,6 @@
-// Built into upgrade_en only.
+// Built into upgrade_en only: the language of the program.
 #include "console/messages.h"
 
 namespace upgrade::console {
-std::string_view message_text(MessageId id) { return ENGLISH_MESSAGES[id]; }
+const Messages& program_messages() { return ENGLISH_MESSAGES; }
 }  // namespace upgrade::console

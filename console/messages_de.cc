@@ -29,40 +29,40 @@ constexpr char SHORT_USAGE[] =
     "Aufruf: upgrade_de [-t VERZEICHNIS] [DATEI]...\n"
     "Mehr: upgrade_de --help\n";
 
-// One message a line, beside its key.
+// One message a line, each named: a message left out does not compile.
 // clang-format off
-const MessageTable GERMAN_MESSAGES = {
-    "dBase-II-Datenbank in dBase-III-Format umschreiben",  // MSG_TITLE
-    UPGRADE_NOTICE,                                        // MSG_NOTICE
-    USAGE,                                                 // MSG_USAGE
-    "upgrade_de: ung\x81ltige Option: ",                   // MSG_INVALID_OPTION
-    "upgrade_de: Option verlangt ein Verzeichnis: ",       // MSG_OPTION_NEEDS_DIRECTORY
-    SHORT_USAGE,                                           // MSG_SHORT_USAGE
-    "Filename der dBaseII-Datenbank : ",                   // MSG_PROMPT
-    "   ....kann dBaseII-File nicht finden !",             // MSG_NOT_FOUND
-    "Die File-Extension des db2-Namens darf ",             // MSG_DBF_REFUSED_1
-    "nicht DBF sein.",                                     // MSG_DBF_REFUSED_2
-    "Bitte umbenennen und nochmal versuchen!",             // MSG_DBF_REFUSED_3
-    "   ....kann PC-File nicht anlegen !",                 // MSG_CANNOT_CREATE
-    "   ....unvollst\x84ndiger dBaseII-Header !",          // MSG_HEADER_INCOMPLETE
-    "   ....keine dBaseII-Datendatei !",                   // MSG_NOT_DBASE2
-    "   ....Zielverzeichnis nicht gefunden !",             // MSG_NO_TARGET_DIRECTORY
-    "   ....PC-File in diesem Lauf schon angelegt !",      // MSG_WRITTEN_TWICE
-    "Letzte \x8End" "erung:                 ",             // MSG_LAST_UPDATE
-    "Anzahl Datens\x84tze:               ",                // MSG_RECORD_COUNT
-    "L\x84nge eines Datensatzes:         ",                // MSG_RECORD_LENGTH
-    " Bytes",                                              // MSG_BYTES
-    "   ....Satzl\x84nge passt nicht zu den Feldern, verwendet: ",  // MSG_LENGTH_USED
-    "   ....mehr Datens\x84tze als im Header gez\x84hlt, convertiert: ",  // MSG_MORE_RECORDS
-    "   ....Datei endet vorzeitig, ganze Datens\x84tze convertiert: ",  // MSG_FILE_ENDS
-    "   ....Satzkennungen au\xE1" "er ' ' und '*' als ' ' geschrieben: ",  // MSG_FLAGS_MENDED
-    "Felder eines Datensatzes:",                           // MSG_FIELDS_TITLE
-    "Name       Typ Gr\x94\xE1" "e      ",                 // MSG_FIELD_HEADING
-    "Gr\x94\xE1" "e des dBase-III-Headers:     ",          // MSG_HEADER_SIZE
-    " in ",                                                // MSG_JOIN
-    " convertiert!",                                       // MSG_CONVERTED
-    "Dateien convertiert: ",                               // MSG_SUMMARY_CONVERTED
-    ", abgelehnt: ",                                       // MSG_SUMMARY_REFUSED
+const Messages GERMAN_MESSAGES = {
+    .title = "dBase-II-Datenbank in dBase-III-Format umschreiben",
+    .notice = UPGRADE_NOTICE,
+    .usage = USAGE,
+    .invalid_option = "upgrade_de: ung\x81ltige Option: ",
+    .option_needs_directory = "upgrade_de: Option verlangt ein Verzeichnis: ",
+    .short_usage = SHORT_USAGE,
+    .prompt = "Filename der dBaseII-Datenbank : ",
+    .not_found = "   ....kann dBaseII-File nicht finden !",
+    .dbf_refused_1 = "Die File-Extension des db2-Namens darf ",
+    .dbf_refused_2 = "nicht DBF sein.",
+    .dbf_refused_3 = "Bitte umbenennen und nochmal versuchen!",
+    .cannot_create = "   ....kann PC-File nicht anlegen !",
+    .header_incomplete = "   ....unvollst\x84ndiger dBaseII-Header !",
+    .not_dbase2 = "   ....keine dBaseII-Datendatei !",
+    .no_target_directory = "   ....Zielverzeichnis nicht gefunden !",
+    .written_twice = "   ....PC-File in diesem Lauf schon angelegt !",
+    .last_update = "Letzte \x8End" "erung:                 ",
+    .record_count = "Anzahl Datens\x84tze:               ",
+    .record_length = "L\x84nge eines Datensatzes:         ",
+    .bytes = " Bytes",
+    .length_used = "   ....Satzl\x84nge passt nicht zu den Feldern, verwendet: ",
+    .more_records = "   ....mehr Datens\x84tze als im Header gez\x84hlt, convertiert: ",
+    .file_ends = "   ....Datei endet vorzeitig, ganze Datens\x84tze convertiert: ",
+    .flags_mended = "   ....Satzkennungen au\xE1" "er ' ' und '*' als ' ' geschrieben: ",
+    .fields_title = "Felder eines Datensatzes:",
+    .field_heading = "Name       Typ Gr\x94\xE1" "e      ",
+    .header_size = "Gr\x94\xE1" "e des dBase-III-Headers:     ",
+    .join = " in ",
+    .converted = " convertiert!",
+    .summary_converted = "Dateien convertiert: ",
+    .summary_refused = ", abgelehnt: ",
 };
 // clang-format on
 

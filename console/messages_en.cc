@@ -28,40 +28,40 @@ constexpr char SHORT_USAGE[] =
     "Usage: upgrade_en [-t DIR] [FILE]...\n"
     "More: upgrade_en --help\n";
 
-// One message a line, beside its key.
+// One message a line, each named: a message left out does not compile.
 // clang-format off
-const MessageTable ENGLISH_MESSAGES = {
-    "Convert CP/M dBase2 file to PC dBase III format   ",  // MSG_TITLE
-    UPGRADE_NOTICE,                                        // MSG_NOTICE
-    USAGE,                                                 // MSG_USAGE
-    "upgrade_en: invalid option: ",                        // MSG_INVALID_OPTION
-    "upgrade_en: option needs a directory: ",              // MSG_OPTION_NEEDS_DIRECTORY
-    SHORT_USAGE,                                           // MSG_SHORT_USAGE
-    "Filename of dBase II database  : ",                   // MSG_PROMPT
-    "   ....cannot find dBase II data file!!",             // MSG_NOT_FOUND
-    "dBase II file extension may not be DBF ",             // MSG_DBF_REFUSED_1
-    "              .",                                     // MSG_DBF_REFUSED_2
-    "Please rename and try conversion again!",             // MSG_DBF_REFUSED_3
-    "   ....cannot create PC file !    !",                 // MSG_CANNOT_CREATE
-    "   ....incomplete dBase II file header!",             // MSG_HEADER_INCOMPLETE
-    "   ....not a dBase II data file!",                    // MSG_NOT_DBASE2
-    "   ....target directory not found!",                  // MSG_NO_TARGET_DIRECTORY
-    "   ....PC file already written in this run!",         // MSG_WRITTEN_TWICE
-    "Last modification:               ",                   // MSG_LAST_UPDATE
-    "Number of records:               ",                   // MSG_RECORD_COUNT
-    "Record length                    ",                   // MSG_RECORD_LENGTH
-    " Bytes",                                              // MSG_BYTES
-    "   ....record length does not fit the fields, used: ",  // MSG_LENGTH_USED
-    "   ....more records than the header counts, converted: ",  // MSG_MORE_RECORDS
-    "   ....the file ends early, whole records converted: ",  // MSG_FILE_ENDS
-    "   ....record flags other than ' ' and '*', written as ' ': ",  // MSG_FLAGS_MENDED
-    "Fields a record  contains",                           // MSG_FIELDS_TITLE
-    "Name      Type Size       ",                          // MSG_FIELD_HEADING
-    "Size of dBase III header  :      ",                   // MSG_HEADER_SIZE
-    " => ",                                                // MSG_JOIN
-    " converted ! ",                                       // MSG_CONVERTED
-    "Files converted: ",                                   // MSG_SUMMARY_CONVERTED
-    ", refused: ",                                         // MSG_SUMMARY_REFUSED
+const Messages ENGLISH_MESSAGES = {
+    .title = "Convert CP/M dBase2 file to PC dBase III format   ",
+    .notice = UPGRADE_NOTICE,
+    .usage = USAGE,
+    .invalid_option = "upgrade_en: invalid option: ",
+    .option_needs_directory = "upgrade_en: option needs a directory: ",
+    .short_usage = SHORT_USAGE,
+    .prompt = "Filename of dBase II database  : ",
+    .not_found = "   ....cannot find dBase II data file!!",
+    .dbf_refused_1 = "dBase II file extension may not be DBF ",
+    .dbf_refused_2 = "              .",
+    .dbf_refused_3 = "Please rename and try conversion again!",
+    .cannot_create = "   ....cannot create PC file !    !",
+    .header_incomplete = "   ....incomplete dBase II file header!",
+    .not_dbase2 = "   ....not a dBase II data file!",
+    .no_target_directory = "   ....target directory not found!",
+    .written_twice = "   ....PC file already written in this run!",
+    .last_update = "Last modification:               ",
+    .record_count = "Number of records:               ",
+    .record_length = "Record length                    ",
+    .bytes = " Bytes",
+    .length_used = "   ....record length does not fit the fields, used: ",
+    .more_records = "   ....more records than the header counts, converted: ",
+    .file_ends = "   ....the file ends early, whole records converted: ",
+    .flags_mended = "   ....record flags other than ' ' and '*', written as ' ': ",
+    .fields_title = "Fields a record  contains",
+    .field_heading = "Name      Type Size       ",
+    .header_size = "Size of dBase III header  :      ",
+    .join = " => ",
+    .converted = " converted ! ",
+    .summary_converted = "Files converted: ",
+    .summary_refused = ", refused: ",
 };
 // clang-format on
 

@@ -4,19 +4,27 @@
 #include "text/upper_case.h"
 
 namespace upgrade::driver {
+namespace {
+
+// Where the last component of `path` begins: after the last of `separators`,
+// or at 0 without one.
+std::size_t last_component_at(std::string_view path, std::string_view separators) {
+  const std::size_t separator = path.find_last_of(separators);
+  return separator == std::string_view::npos ? 0 : separator + 1;
+}
+
+}  // namespace
 
 std::string derive_output_name(std::string_view input_name) {
   if (input_name.empty()) return "DBF";
-  const std::size_t separator = input_name.find_last_of("/\\");
-  const std::size_t component = separator == std::string_view::npos ? 0 : separator + 1;
+  const std::size_t component = last_component_at(input_name, "/\\");
   const std::size_t dot = input_name.find('.', component);
   if (dot == std::string_view::npos) return std::string(input_name) + ".DBF";
   return std::string(input_name.substr(0, dot + 1)) + "DBF";
 }
 
 std::string output_beside(std::string_view found_input) {
-  const std::size_t separator = found_input.find_last_of('/');
-  const std::size_t component = separator == std::string_view::npos ? 0 : separator + 1;
+  const std::size_t component = last_component_at(found_input, "/");
   std::string name(found_input);
   std::string last = name.substr(component);
   text::upper_case(last);
@@ -24,9 +32,7 @@ std::string output_beside(std::string_view found_input) {
 }
 
 std::string output_in(std::string_view directory, std::string_view found_input) {
-  const std::size_t separator = found_input.find_last_of('/');
-  const std::size_t component = separator == std::string_view::npos ? 0 : separator + 1;
-  std::string last(found_input.substr(component));
+  std::string last(found_input.substr(last_component_at(found_input, "/")));
   text::upper_case(last);
   return join_path(directory, derive_output_name(last), '/');
 }
@@ -39,9 +45,6 @@ std::string join_path(std::string_view directory, std::string_view name, char se
   return path.append(name);
 }
 
-std::string_view last_component(std::string_view name) {
-  const std::size_t separator = name.find_last_of("/\\");
-  return separator == std::string_view::npos ? name : name.substr(separator + 1);
-}
+std::string_view last_component(std::string_view name) { return name.substr(last_component_at(name, "/\\")); }
 
 }  // namespace upgrade::driver

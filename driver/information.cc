@@ -1,6 +1,7 @@
 #include "driver/information.h"
 
 #include "console/messages.h"
+#include "driver/file_names.h"
 #include "text/cp437.h"
 
 namespace upgrade::driver {
@@ -17,18 +18,15 @@ std::string utf8_text(std::string_view text) {
   return out;
 }
 
-std::string information_text(CommandLine::Request request) {
-  std::string out = utf8_text(console::message_text(
-      request == CommandLine::Request::HELP ? console::MSG_USAGE : console::MSG_NOTICE));
+std::string information_text(CommandLine::Request request, const console::Messages& messages) {
+  std::string out = utf8_text(request == CommandLine::Request::HELP ? messages.usage : messages.notice);
   if (out.empty() || out.back() != '\n') out.push_back('\n');
   return out;
 }
 
 std::string program_name(int argc, char** argv) {
   if (argc < 1 || argv[0] == nullptr || argv[0][0] == '\0') return "upgrade";
-  const std::string_view path = argv[0];
-  const std::size_t separator = path.find_last_of("/\\");
-  return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
+  return std::string(last_component(argv[0]));
 }
 
 }  // namespace upgrade::driver

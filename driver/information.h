@@ -4,13 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "console/messages.h"
 #include "driver/options.h"
 
 namespace upgrade::driver {
 
 // For HELP and VERSION: the usage text or the version line to write to
-// standard output, in UTF-8 with LF line ends.
-std::string information_text(CommandLine::Request request);
+// standard output, in the language of `messages`, UTF-8 with LF line ends.
+std::string information_text(CommandLine::Request request, const console::Messages& messages);
 
 // A text of the message tables (code page 437) as a terminal or a pipe
 // wants it: UTF-8, its line ends LF.

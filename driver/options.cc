@@ -8,9 +8,9 @@
 namespace upgrade::driver {
 namespace {
 
-constexpr std::string_view TARGET_DIRECTORY = "target-directory";
-constexpr std::string_view HELP = "help";
-constexpr std::string_view VERSION = "version";
+// The long options, in the order of LongOption.
+enum LongOption : std::size_t { TARGET_DIRECTORY, HELP, VERSION };
+constexpr std::string_view LONG_OPTIONS[] = {"target-directory", "help", "version"};
 
 using Request = CommandLine::Request;
 
@@ -34,12 +34,8 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
     } else if (argument[1] == '-') {
       const std::string_view body = std::string_view(argument).substr(2);
       const std::size_t equals = body.find('=');
-      const std::string_view name = body.substr(0, equals);
-      // A prefix of one option only (the three begin with different letters).
-      const auto is = [&](std::string_view option) { return option.starts_with(name); };
-      if (name.empty()) {
-        wrong(line, argument, false);
-      } else if (is(TARGET_DIRECTORY)) {
+      const std::optional<std::size_t> option = match_long_option(body.substr(0, equals), LONG_OPTIONS);
+      if (option == TARGET_DIRECTORY) {
         if (equals != std::string_view::npos) {
           line.target_directory = std::string(body.substr(equals + 1));
         } else if (i + 1 < arguments.size()) {
@@ -47,9 +43,10 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
         } else {
           wrong(line, argument, true);
         }
-      } else if ((is(HELP) || is(VERSION)) && equals == std::string_view::npos) {
-        line.request = is(HELP) ? Request::HELP : Request::VERSION;
+      } else if ((option == HELP || option == VERSION) && equals == std::string_view::npos) {
+        line.request = option == HELP ? Request::HELP : Request::VERSION;
       } else {
+        // Not known, ambiguous, or --help and --version with a value.
         wrong(line, argument, false);
       }
     } else if (argument[1] == 't') {
@@ -67,13 +64,26 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
   return line;
 }
 
-std::string wrong_command_line_text(const CommandLine& command_line) {
-  using namespace console;
-  const MessageId complaint =
-      command_line.directory_missing ? MSG_OPTION_NEEDS_DIRECTORY : MSG_INVALID_OPTION;
+std::optional<std::size_t> match_long_option(std::string_view given,
+                                             std::span<const std::string_view> options) {
+  if (given.empty()) return std::nullopt;
+  std::optional<std::size_t> found;
+  bool ambiguous = false;
+  for (std::size_t i = 0; i < options.size(); ++i) {
+    if (options[i] == given) return i;
+    if (options[i].starts_with(given)) {
+      if (found) ambiguous = true;
+      found = i;
+    }
+  }
+  return ambiguous ? std::nullopt : found;
+}
+
+std::string wrong_command_line_text(const CommandLine& command_line, const console::Messages& messages) {
+  const std::string_view complaint =
+      command_line.directory_missing ? messages.option_needs_directory : messages.invalid_option;
   // The argument is the host's bytes, written as they are.
-  return utf8_text(message_text(complaint)) + command_line.wrong_argument + "\n" +
-         utf8_text(message_text(MSG_SHORT_USAGE));
+  return utf8_text(complaint) + command_line.wrong_argument + "\n" + utf8_text(messages.short_usage);
 }
 
 }  // namespace upgrade::driver

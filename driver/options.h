@@ -2,9 +2,14 @@
 // names beside them.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "console/messages.h"
 
 namespace upgrade::driver {
 
@@ -13,7 +18,7 @@ struct CommandLine {
     CONVERT,  // convert the names (none: ask for one)
     HELP,     // --help
     VERSION,  // --version
-    WRONG,    // an option not known or without its directory: usage, nothing converted
+    WRONG,    // an option not known, ambiguous or without its directory: usage, nothing converted
   };
   Request request = Request::CONVERT;
   // -t DIR, -tDIR, --target-directory=DIR, --target-directory DIR; the
@@ -30,13 +35,20 @@ struct CommandLine {
 // Reads `arguments` (those after the program's name, the host's bytes) as
 // getopt_long does: options may stand before, between and after the names;
 // "--" ends them, so that every later argument is a name; "-" alone and the
-// empty argument are names; a long option may be shortened to any prefix
-// that is its own. The first of --help, --version and a wrong option decides
-// the request.
+// empty argument are names; a long option may be shortened as
+// match_long_option says, and an ambiguous one is wrong. The first of --help,
+// --version and a wrong option decides the request.
 CommandLine read_command_line(const std::vector<std::string>& arguments);
 
+// Which of `options` (long option names, without "--") the name `given`
+// stands for, as getopt_long decides: the option of that very name, else the
+// one option it is a prefix of. Nothing for no option, and for a prefix of
+// several (ambiguous) or the empty name.
+std::optional<std::size_t> match_long_option(std::string_view given,
+                                             std::span<const std::string_view> options);
+
 // The text for standard error after a wrong command line, in the program's
-// language, UTF-8 with LF line ends.
-std::string wrong_command_line_text(const CommandLine& command_line);
+// language (`messages`), UTF-8 with LF line ends.
+std::string wrong_command_line_text(const CommandLine& command_line, const console::Messages& messages);
 
 }  // namespace upgrade::driver

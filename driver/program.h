@@ -1,17 +1,15 @@
-// The run from start to exit: banner, file names, checks, the three
-// conversion steps with their report, and the closing line.
+// The run from start to exit: the banner, each name's run in turn, and the
+// line that counts them.
 #pragma once
 
 #include <optional>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "console/console.h"
 #include "console/messages.h"
-#include "driver/conversion_files.h"
-#include "driver/exit_status.h"
-#include "engine/conversion.h"
+#include "driver/file_run.h"
+#include "driver/options.h"
 #include "host/file_name.h"
 #include "host/file_system.h"
 #include "host/standard_streams.h"
@@ -19,14 +17,23 @@
 
 namespace upgrade::driver {
 
+// The host's pieces a run works on, which main.cc (or a test) hands over.
+struct ProgramHost {
+  host::Terminal& terminal;
+  host::FileSystem& file_system;
+  host::StandardOutput& standard_output;
+  // Between a directory and a name as this host writes them: the closing
+  // line's, after a target directory.
+  char separator;
+};
+
 class Program {
  public:
-  // `arguments` are the names of the command line, as the host gives them
-  // (its own bytes); each, taken whole, names an input, and without one the
-  // program asks for the name. With `target_directory` (host bytes) every
-  // output goes into that directory instead of beside its input.
-  Program(host::Terminal& terminal, host::FileSystem& file_system, host::StandardOutput& standard_output,
-          std::vector<std::string> arguments, std::optional<std::string> target_directory = std::nullopt);
+  // `command_line` is a CONVERT request: its names are the host's bytes,
+  // each, taken whole, an input; without one the program asks for the name.
+  // With a target directory every output goes into it instead of beside its
+  // input. The texts are those of `messages`.
+  Program(CommandLine command_line, const ProgramHost& host, const console::Messages& messages);
 
   // Runs the program and returns its exit status: 0 after a completed run,
   // 1 after a refusal, 255 after a break, the error number after a run-time
@@ -37,53 +44,30 @@ class Program {
   // output this run has written is never written again: a later name that
   // would is refused. After several names that did not end the run early, a
   // line counts the files converted and refused.
-  int run_program();
-
-  // Obtains both names, opens the input and creates the output; ends the
-  // file's run (throws ProgramExit) when it refuses.
-  void open_files();
+  int run();
 
  private:
-  // The whole run of one file: the banner before the first file, an empty
-  // line before any other, the name (from `argument`, else from the prompt),
-  // the checks, the conversion and the closing line. Returns the status a
-  // run of this file alone would end with.
-  int convert_file(std::optional<std::string> argument);
-
   // The empty line the output begins with and the banner.
   void show_banner();
-  // Shows the banner and checks the target directory; false, after its
-  // message, when it is no directory.
-  bool find_target_directory();
+  // Shows the banner and finds the target directory; refuses (ProgramExit)
+  // when it is no directory.
+  void find_target_directory();
   // The line after a run of several names.
   void show_summary(int converted, int refused);
-  // The output's name on disk (looked up by files_) and as shown, into
-  // output_name_.
-  void name_output();
+  // The banner before the first file, an empty line before any other, then
+  // the file's run.
+  Outcome convert_file(std::optional<std::string> argument);
+  // The status of an outcome, after its report (for a run-time error) on
+  // standard output.
+  int end_with(const Outcome& outcome);
 
-  // Opens input_file_name_; false when it cannot be opened. A break that
-  // ended the wait for the file ends the run.
-  bool open_input();
-  // Shows a name as names of input_file_name_'s kind are shown.
-  void write_name(const std::string& name);
-  [[noreturn]] void refuse(console::MessageId message);
-  // "^C" and the break's status, for a break that ended a wait for input.
-  int end_with_break();
-
+  const CommandLine command_line_;
+  const ProgramHost host_;
+  const console::Messages& messages_;
   console::Console console_;
-  host::FileSystem& file_system_;
-  host::StandardOutput& standard_output_;
-  std::vector<std::string> arguments_;
-  std::optional<std::string> target_directory_;  // as given
-  std::string target_path_;                      // as found
-  std::set<host::FileIdentity> written_;         // the outputs this run has written
-  std::optional<std::string> argument_;          // the name of the file now converted, if given
+  std::string target_path_;               // the target directory as found
+  std::set<host::FileIdentity> written_;  // the outputs this run has written
   bool banner_shown_ = false;
-  ConversionFiles files_;
-  engine::Conversion conversion_;
-  host::FileName input_file_name_;  // as given, which the lookup tries first
-  std::string input_name_;          // upper-cased, as shown; of input_file_name_'s kind
-  std::string output_name_;         // derived from input_name_, as shown (in a target directory: after it)
 };
 
 }  // namespace upgrade::driver

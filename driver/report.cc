@@ -16,11 +16,11 @@ constexpr int RULE_WIDTH = 72;       // a full row of three entries
 constexpr int FIELDS_PER_ROW = 3;
 
 // A report line: the label, then the size and " Bytes", bright.
-void show_size(Console& console, MessageId label, std::uint16_t bytes) {
-  console.write_text(message_text(label));
+void show_size(Console& console, const Messages& messages, MessageText label, std::uint16_t bytes) {
+  console.write_text(label);
   console.bright_on();
   console.write_number(bytes);
-  console.write_text(message_text(MSG_BYTES));
+  console.write_text(messages.bytes);
   console.end_line();
   console.bright_off();
 }
@@ -45,8 +45,8 @@ void append_field(std::string& text, const engine::Dbase2Field& field) {
 
 // A notice: the text, then the number (a record count or length, or a
 // number of records: at most 65535), bright to the end of its line.
-void show_notice(Console& console, MessageId text, std::size_t number) {
-  console.write_text(message_text(text));
+void show_notice(Console& console, MessageText text, std::size_t number) {
+  console.write_text(text);
   console.bright_on();
   console.write_number(static_cast<std::uint16_t>(number));
   console.end_line();
@@ -55,8 +55,9 @@ void show_notice(Console& console, MessageId text, std::size_t number) {
 
 }  // namespace
 
-void show_header(Console& console, const engine::Dbase2Header& header, const engine::RecordPlan& records) {
-  console.write_text(message_text(MSG_LAST_UPDATE));
+void show_header(Console& console, const Messages& messages, const engine::Dbase2Header& header,
+                 const engine::RecordPlan& records) {
+  console.write_text(messages.last_update);
   console.bright_on();
   console.write_number(header.day);
   console.write_char('.');
@@ -66,28 +67,29 @@ void show_header(Console& console, const engine::Dbase2Header& header, const eng
   console.end_line();
   console.bright_off();
 
-  console.write_text(message_text(MSG_RECORD_COUNT));
+  console.write_text(messages.record_count);
   console.bright_on();
   console.write_number(header.record_count);
   console.end_line();
   console.bright_off();
 
-  show_size(console, MSG_RECORD_LENGTH, header.record_length);
+  show_size(console, messages, messages.record_length, header.record_length);
 
-  if (records.length != header.record_length) show_notice(console, MSG_LENGTH_USED, records.length);
-  if (records.count > header.record_count) show_notice(console, MSG_MORE_RECORDS, records.count);
-  if (records.count < header.record_count) show_notice(console, MSG_FILE_ENDS, records.count);
+  if (records.length != header.record_length) show_notice(console, messages.length_used, records.length);
+  if (records.count > header.record_count) show_notice(console, messages.more_records, records.count);
+  if (records.count < header.record_count) show_notice(console, messages.file_ends, records.count);
 }
 
-void show_flags_mended(Console& console, std::size_t count) {
-  if (count > 0) show_notice(console, MSG_FLAGS_MENDED, count);
+void show_flags_mended(Console& console, const Messages& messages, std::size_t count) {
+  if (count > 0) show_notice(console, messages.flags_mended, count);
 }
 
-void show_fields(Console& console, const engine::Dbase2Header& header, std::uint16_t header_size) {
+void show_fields(Console& console, const Messages& messages, const engine::Dbase2Header& header,
+                 std::uint16_t header_size) {
   console.end_line();
-  console.write_text(message_text(MSG_FIELDS_TITLE));
+  console.write_text(messages.fields_title);
   console.end_line();
-  for (int i = 0; i < FIELDS_PER_ROW; ++i) console.write_text(message_text(MSG_FIELD_HEADING));
+  for (int i = 0; i < FIELDS_PER_ROW; ++i) console.write_text(messages.field_heading);
   console.end_line();
   // The rule and the entries, put together first: the console goes through
   // its rules once for the whole table.
@@ -105,7 +107,7 @@ void show_fields(Console& console, const engine::Dbase2Header& header, std::uint
   table += "\r\n";
   console.write_text(table);
 
-  show_size(console, MSG_HEADER_SIZE, header_size);
+  show_size(console, messages, messages.header_size, header_size);
 }
 
 }  // namespace upgrade::driver

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "console/console.h"
+#include "console/messages.h"
 #include "engine/conversion.h"
 
 namespace upgrade::driver {
@@ -11,15 +12,16 @@ namespace upgrade::driver {
 // the header holds them, each value bright to the end of its line; then a
 // notice for each way the planned records depart from them: the length
 // used, and the count written where it is more or fewer than counted.
-void show_header(console::Console& console, const engine::Dbase2Header& header,
-                 const engine::RecordPlan& records);
+void show_header(console::Console& console, const console::Messages& messages,
+                 const engine::Dbase2Header& header, const engine::RecordPlan& records);
 
 // The notice for flag bytes written as ' ', with their number, where there
 // were any: known once the records are copied.
-void show_flags_mended(console::Console& console, std::size_t count);
+void show_flags_mended(console::Console& console, const console::Messages& messages, std::size_t count);
 
 // The field table, three fields to a row, then the size of the dBase III
 // header, bright.
-void show_fields(console::Console& console, const engine::Dbase2Header& header, std::uint16_t header_size);
+void show_fields(console::Console& console, const console::Messages& messages,
+                 const engine::Dbase2Header& header, std::uint16_t header_size);
 
 }  // namespace upgrade::driver

@@ -40,8 +40,4 @@ void BlockWriter::finish() {
   if (position_ > 0) write_all(block_.data(), position_, ErrorSite::FINISH_OUTPUT);
 }
 
-void BlockWriter::write_past(const std::uint8_t* bytes, std::size_t count, ErrorSite site) {
-  write_all(bytes, count, site);
-}
-
 }  // namespace upgrade::engine

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "host/file_system.h"
 #include "engine/run_time_error.h"
+#include "host/file_system.h"
 
 namespace upgrade::engine {
 
@@ -106,15 +106,14 @@ class BlockWriter {
   // Writes the pending bytes, if any.
   void finish();
 
-  // For writes from a larger buffer, while the block holds nothing pending
-  // (position() is 0): writes `count` bytes of `bytes` to the file, as a
-  // block is written; a failure is reported at `site`.
-  void write_past(const std::uint8_t* bytes, std::size_t count, ErrorSite site);
+  // Writes `count` bytes from `bytes` to the file, as a block is written: a
+  // write that stores fewer goes on with the rest, and one that stores none
+  // is a failure (no space); a failure is reported at `site`. From outside,
+  // for writes from a larger buffer while the block holds nothing pending
+  // (position() is 0).
+  void write_all(const std::uint8_t* bytes, std::size_t count, ErrorSite site);
 
  private:
-  // Writes `count` bytes from `bytes`; a write that stores fewer goes on with
-  // the rest, and one that stores none is a failure (no space).
-  void write_all(const std::uint8_t* bytes, std::size_t count, ErrorSite site);
   // The block is full: it goes to the file, and the next one starts empty.
   void block_full();
 
@@ -146,10 +145,6 @@ std::size_t copy_bytes(BlockReader& reader, BlockWriter& writer, std::size_t cou
     moved += run;
   }
   return moved;
-}
-
-inline std::size_t copy_bytes(BlockReader& reader, BlockWriter& writer, std::size_t count) {
-  return copy_bytes(reader, writer, count, [](std::uint8_t*, std::size_t) {});
 }
 
 }  // namespace upgrade::engine

@@ -114,7 +114,7 @@ InputCheck Conversion::start_input(host::FileHandle input) {
   reader_.start();
   ParsedHeader parsed = parse_dbase2_header(std::span(reader_.data(), reader_.valid_count()));
   if (parsed.check != InputCheck::DBASE2) return parsed.check;
-  state_ = {std::move(parsed.header), {}, 0, 0};
+  state_ = {std::move(parsed.header), {}};
   if (const std::optional<std::uint64_t> size = file_system_.size(input)) {
     FileRecordArea area(file_system_, input, *size, std::span(reader_.data(), reader_.valid_count()),
                         buffer_.get());
@@ -145,7 +145,7 @@ void Conversion::convert_header() {
   }
 }
 
-void Conversion::convert_fields() {
+std::uint16_t Conversion::convert_fields() {
   const Dbase2Header& input = state_.input;
   std::uint32_t field_address = 11;  // behind the flag byte, as dBase III counts
   std::uint8_t previous_length = 0;
@@ -171,14 +171,14 @@ void Conversion::convert_fields() {
   // The whole header is still in the writer's first block (MAX_FIELDS).
   const std::size_t kept = writer_.position();
   writer_.set_position(HEADER_SIZE_AT);
-  const std::size_t header_size = dbase3_header_size(input.fields.size());
-  state_.header_size = static_cast<std::uint16_t>(header_size);
-  writer_.write_byte(low(state_.header_size));
-  writer_.write_byte(high(state_.header_size));
+  const auto header_size = static_cast<std::uint16_t>(dbase3_header_size(input.fields.size()));
+  writer_.write_byte(low(header_size));
+  writer_.write_byte(high(header_size));
   writer_.set_position(kept);
+  return header_size;
 }
 
-void Conversion::copy_records() {
+std::size_t Conversion::copy_records() {
   // The records are count × length bytes from offset 521: real files count
   // the flag byte in the record length, and their end mark follows the last
   // record there. What lies behind (the end mark and the rest of the last
@@ -211,16 +211,15 @@ void Conversion::copy_records() {
     if (got < COPY_BUFFER_SIZE) {
       // The last, shorter write, with the end mark.
       buffer[got] = END_OF_DATA;
-      writer_.write_past(buffer, got + 1, ErrorSite::FINISH_OUTPUT);
-      state_.flags_mended = mender.mended();
-      return;
+      writer_.write_all(buffer, got + 1, ErrorSite::FINISH_OUTPUT);
+      return mender.mended();
     }
-    writer_.write_past(buffer, got, ErrorSite::WRITE_OUTPUT);
+    writer_.write_all(buffer, got, ErrorSite::WRITE_OUTPUT);
     in_buffer = left > 0 && (reader_.bytes_left() > 0 || !reader_.ended());
   }
-  state_.flags_mended = mender.mended();
   writer_.write_byte(END_OF_DATA);
   writer_.finish();
+  return mender.mended();
 }
 
 }  // namespace upgrade::engine

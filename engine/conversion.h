@@ -24,11 +24,11 @@ inline constexpr std::size_t COPY_BUFFER_SIZE = 262144;
 inline constexpr std::size_t LANGUAGE_DRIVER_AT = 29;
 inline constexpr std::uint8_t LANGUAGE_DRIVER_CP437 = 0x01;
 
+// What the steps share: the header read and the records planned, which each
+// later step writes from.
 struct ConversionState {
-  Dbase2Header input;             // read by start_input
-  RecordPlan records;             // the output's records: set by start_input
-  std::uint16_t header_size = 0;  // of the dBase III header: set by convert_fields
-  std::size_t flags_mended = 0;   // flag bytes written as ' ': counted by copy_records
+  Dbase2Header input;  // read by start_input
+  RecordPlan records;  // the output's records: set by start_input
 };
 
 class Conversion {
@@ -49,15 +49,16 @@ class Conversion {
   // count and length and without its size, marked as code page 437.
   void convert_header();
   // Writes the field descriptors and completes the header with its
-  // terminator and size.
-  void convert_fields();
+  // terminator and size, which it returns.
+  std::uint16_t convert_fields();
   // Copies the planned records (count × length bytes from offset 521, or
   // fewer where a stream ends first), each flag byte that is neither ' ' nor
   // '*' written as ' ' where the plan says so; then one end mark. The
   // writer's first block is filled and written, then the rest goes through
   // the copy buffer in writes of COPY_BUFFER_SIZE bytes and one shorter
-  // last write. Both files stay open.
-  void copy_records();
+  // last write. Both files stay open. Returns how many flag bytes were
+  // written as ' '.
+  std::size_t copy_records();
 
   const ConversionState& state() const { return state_; }
   // Whether start_input read the whole input with its first block (a small

@@ -58,9 +58,7 @@ ParsedHeader parse_dbase2_header(Bytes block) {
   if (block[0] != DBASE2_VERSION) return {InputCheck::NOT_DBASE2, {}};
   if (block.size() < DBASE2_HEADER_SIZE) return incomplete;
   Dbase2Header header;
-  const auto fixed = bytes_at(block, 0, FIXED_SIZE);
-  if (!fixed) return incomplete;
-  read_fixed(*fixed, header);
+  read_fixed(block.first(FIXED_SIZE), header);  // within the 521 bytes
   // The list ends at the first descriptor place whose first byte is the
   // terminator; each place before it is a whole descriptor in the block.
   for (std::size_t k = 0;; ++k) {

@@ -42,6 +42,9 @@ TEST(CommandLine, OptionsAndNamesAsGetoptLongTakesThem) {
       {{"--help"}, Request::HELP, {}, {}},
       {{"a.dbf", "--version"}, Request::VERSION, {}, {"a.dbf"}},
       {{"--he"}, Request::HELP, {}, {}},
+      {{"--h"}, Request::HELP, {}, {}},
+      {{"--version"}, Request::VERSION, {}, {}},
+      {{"--target-directory=out", "--ver"}, Request::VERSION, "out", {}},
       {{"--v", "--help"}, Request::VERSION, {}, {}},
       {{"--help", "-x"}, Request::HELP, {}, {}},
       {{"-x", "--help"}, Request::WRONG, {}, {}},
@@ -53,6 +56,33 @@ TEST(CommandLine, OptionsAndNamesAsGetoptLongTakesThem) {
     EXPECT_EQ(line.target_directory, c.target) << shown;
     EXPECT_EQ(line.names, c.names) << shown;
   }
+}
+
+// Abbreviations over option names that share their beginnings, as a
+// --verbose beside --version would: one that fits several is refused, the
+// full name always wins.
+TEST(CommandLine, LongOptionAbbreviationsAsGetoptLongMatchesThem) {
+  constexpr std::string_view OPTIONS[] = {"verbose", "version", "target", "target-directory", "help"};
+  struct Case {
+    std::string_view given;
+    std::optional<std::size_t> option;  // its index in OPTIONS
+  } cases[] = {
+      {"version", 1},
+      {"verbose", 0},
+      {"vers", 1},
+      {"verb", 0},
+      {"ver", std::nullopt},
+      {"v", std::nullopt},
+      {"target", 2},
+      {"target-", 3},
+      {"targ", std::nullopt},
+      {"target-directory", 3},
+      {"h", 4},
+      {"", std::nullopt},
+      {"versions", std::nullopt},
+      {"x", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(match_long_option(c.given, OPTIONS), c.option) << c.given;
 }
 
 TEST(CommandLine, WrongOptionsAreNamedWithTheShortUsage) {
@@ -78,10 +108,11 @@ TEST(CommandLine, WrongOptionsAreNamedWithTheShortUsage) {
     EXPECT_EQ(line.request, Request::WRONG) << shown;
     EXPECT_EQ(line.wrong_argument, c.wrong) << shown;
     EXPECT_EQ(line.directory_missing, c.directory_missing) << shown;
-    const console::MessageId complaint =
-        c.directory_missing ? console::MSG_OPTION_NEEDS_DIRECTORY : console::MSG_INVALID_OPTION;
-    EXPECT_EQ(wrong_command_line_text(line), testing::english_text(complaint) + c.wrong + "\n" +
-                                                 testing::english_text(console::MSG_SHORT_USAGE))
+    const testing::Message complaint =
+        c.directory_missing ? &console::Messages::option_needs_directory : &console::Messages::invalid_option;
+    EXPECT_EQ(wrong_command_line_text(line, console::ENGLISH_MESSAGES),
+              testing::english_text(complaint) + c.wrong + "\n" +
+                  testing::english_text(&console::Messages::short_usage))
         << shown;
   }
 }

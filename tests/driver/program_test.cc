@@ -10,6 +10,7 @@
 #include "tests/expected_conversion.h"
 #include "tests/fakes.h"
 #include "tests/message_texts.h"
+#include "tests/program_run.h"
 
 namespace upgrade::driver {
 namespace {
@@ -21,25 +22,26 @@ using testing::FakeTerminal;
 using testing::MemoryFileSystem;
 using Bytes = std::vector<std::uint8_t>;
 
-const std::string BANNER =
-    "\r\n" + english_text(console::MSG_TITLE) + "\r\n" + english_text(console::MSG_NOTICE) + "\r\n";
-const std::string PROMPT = english_text(console::MSG_PROMPT);
-const std::string NOT_FOUND = english_text(console::MSG_NOT_FOUND) + "\r\n";
-const std::string NOT_DBASE2 = english_text(console::MSG_NOT_DBASE2) + "\r\n";
-const std::string DBF_REFUSED = english_text(console::MSG_DBF_REFUSED_1) +
-                                english_text(console::MSG_DBF_REFUSED_2) + "\r\n" +
-                                english_text(console::MSG_DBF_REFUSED_3) + "\r\n";
-const std::string CANNOT_CREATE = english_text(console::MSG_CANNOT_CREATE) + "\r\n";
-const std::string HEADER_INCOMPLETE = english_text(console::MSG_HEADER_INCOMPLETE) + "\r\n";
-const std::string JOIN = english_text(console::MSG_JOIN), CONVERTED = english_text(console::MSG_CONVERTED);
+const std::string BANNER = "\r\n" + english_text(&console::Messages::title) + "\r\n" +
+                           english_text(&console::Messages::notice) + "\r\n";
+const std::string PROMPT = english_text(&console::Messages::prompt);
+const std::string NOT_FOUND = english_text(&console::Messages::not_found) + "\r\n";
+const std::string NOT_DBASE2 = english_text(&console::Messages::not_dbase2) + "\r\n";
+const std::string DBF_REFUSED = english_text(&console::Messages::dbf_refused_1) +
+                                english_text(&console::Messages::dbf_refused_2) + "\r\n" +
+                                english_text(&console::Messages::dbf_refused_3) + "\r\n";
+const std::string CANNOT_CREATE = english_text(&console::Messages::cannot_create) + "\r\n";
+const std::string HEADER_INCOMPLETE = english_text(&console::Messages::header_incomplete) + "\r\n";
+const std::string JOIN = english_text(&console::Messages::join),
+                  CONVERTED = english_text(&console::Messages::converted);
 const std::string BRIGHT = "\x1b[1m", NORMAL = "\x1b[22m";
-const std::string WRITTEN_TWICE = english_text(console::MSG_WRITTEN_TWICE) + "\r\n";
-const std::string NO_TARGET_DIRECTORY = english_text(console::MSG_NO_TARGET_DIRECTORY) + "\r\n";
+const std::string WRITTEN_TWICE = english_text(&console::Messages::written_twice) + "\r\n";
+const std::string NO_TARGET_DIRECTORY = english_text(&console::Messages::no_target_directory) + "\r\n";
 
 // The line after a run of several names.
 std::string summary(int converted, int refused) {
-  return english_text(console::MSG_SUMMARY_CONVERTED) + std::to_string(converted) +
-         english_text(console::MSG_SUMMARY_REFUSED) + std::to_string(refused) + "\r\n";
+  return english_text(&console::Messages::summary_converted) + std::to_string(converted) +
+         english_text(&console::Messages::summary_refused) + std::to_string(refused) + "\r\n";
 }
 
 Bytes sample() {
@@ -60,8 +62,7 @@ struct Harness {
   MemoryFileSystem fs;
   CapturedOutput standard_output;
   int run(std::vector<std::string> arguments) {
-    Program program(terminal, fs, standard_output, std::move(arguments));
-    return program.run_program();
+    return testing::run_program(terminal, fs, standard_output, std::move(arguments));
   }
   // The screen after the banner.
   std::string dialogue() const {
@@ -75,11 +76,33 @@ TEST(Program, ConvertsAndNamesBothFiles) {
   h.fs.files["PRICES.DB2"] = sample();
   EXPECT_EQ(h.run({"prices.db2"}), 0);
   const std::string screen = h.dialogue();
-  const std::string closing = english_text(console::MSG_BYTES) + "\r\n" + NORMAL + "PRICES.DB2" + JOIN +
-                              "PRICES.DBF" + CONVERTED + "\r\n";
+  const std::string closing = english_text(&console::Messages::bytes) + "\r\n" + NORMAL + "PRICES.DB2" +
+                              JOIN + "PRICES.DBF" + CONVERTED + "\r\n";
   EXPECT_EQ(screen.substr(screen.size() - closing.size()), closing);
   EXPECT_EQ(h.fs.files["PRICES.DBF"].size(), 65u + 4 + 1);
   EXPECT_EQ(h.standard_output.text(), "");
+}
+
+// The run speaks the language of the catalogue it is given (the German
+// texts used here are plain ASCII).
+TEST(Program, SpeaksTheLanguageOfItsCatalogue) {
+  const console::Messages& german = console::GERMAN_MESSAGES;
+  Harness h;
+  h.fs.files["PRICES.DB2"] = sample();
+  EXPECT_EQ(testing::run_program(h.terminal, h.fs, h.standard_output, {"prices.db2", "missing.db2"},
+                                 std::nullopt, german),
+            1);
+  const std::string& screen = h.terminal.output;
+  EXPECT_TRUE(screen.starts_with("\r\n" + std::string(german.title) + "\r\n")) << screen;
+  EXPECT_NE(
+      screen.find("PRICES.DB2" + std::string(german.join) + "PRICES.DBF" + std::string(german.converted)),
+      std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find(std::string(german.not_found) + "\r\n"), std::string::npos) << screen;
+  EXPECT_TRUE(screen.ends_with(std::string(german.summary_converted) + "1" +
+                               std::string(german.summary_refused) + "1\r\n"))
+      << screen;
+  EXPECT_EQ(screen.find(english_text(&console::Messages::title)), std::string::npos) << screen;
 }
 
 // The output's name is looked up once: the check that it is not the input
@@ -283,11 +306,10 @@ TEST(Program, BreakWhileWaitingForTheInputEndsTheRunAtOnce) {
     CapturedOutput out;
     std::vector<std::string> arguments;
     if (!c.command_line.empty()) arguments.push_back(c.command_line);
-    Program program(terminal, fs, out, arguments);
-    EXPECT_EQ(program.run_program(), 255);
+    EXPECT_EQ(testing::run_program(terminal, fs, out, arguments), 255);
     const std::string& screen = terminal.output;
     EXPECT_EQ(screen.substr(screen.size() - 4), "^C\r\n") << screen;
-    EXPECT_EQ(screen.find(english_text(console::MSG_NOT_FOUND)), std::string::npos) << screen;
+    EXPECT_EQ(screen.find(english_text(&console::Messages::not_found)), std::string::npos) << screen;
     EXPECT_EQ(out.text(), "") << "a break is no run-time error";
     EXPECT_EQ(fs.files, before) << "files changed or left behind";
     EXPECT_FALSE(host::break_pending());
@@ -306,8 +328,7 @@ TEST(Program, BreakDuringTheCopyTakesEffectAtTheClosingLine) {
   } breaking;
   breaking.files["A.DB2"] = sample();
   CapturedOutput out;
-  Program program(terminal, breaking, out, {"A.DB2"});
-  EXPECT_EQ(program.run_program(), 255);
+  EXPECT_EQ(testing::run_program(terminal, breaking, out, {"A.DB2"}), 255);
   EXPECT_EQ(breaking.files["A.DBF"].size(), 70u);
   const std::string& screen = terminal.output;
   EXPECT_EQ(screen.substr(screen.size() - 9), "A.DB2^C\r\n");
@@ -361,8 +382,8 @@ TEST(Program, WritesTheScreenOncePerUpdateInTheRightOrder) {
     Log& log_;
   };
 
-  const std::string report_end = english_text(console::MSG_HEADER_SIZE) + BRIGHT + "385" +
-                                 english_text(console::MSG_BYTES) + "\r\n" + NORMAL;
+  const std::string report_end = english_text(&console::Messages::header_size) + BRIGHT + "385" +
+                                 english_text(&console::Messages::bytes) + "\r\n" + NORMAL;
   // An entry that starts with "..." is a write that ends with the rest.
   struct Case {
     const char* name;
@@ -416,8 +437,7 @@ TEST(Program, WritesTheScreenOncePerUpdateInTheRightOrder) {
     {
       std::vector<std::string> arguments;
       if (!c.command_line.empty()) arguments.push_back(c.command_line);
-      Program program(terminal, fs, standard_output, arguments);
-      program.run_program();
+      testing::run_program(terminal, fs, standard_output, arguments);
     }
     EXPECT_EQ(log.size(), c.expected.size()) << c.name << "\n" << ::testing::PrintToString(log);
     if (log.size() != c.expected.size()) continue;
@@ -425,7 +445,7 @@ TEST(Program, WritesTheScreenOncePerUpdateInTheRightOrder) {
       const std::string& want = c.expected[i];
       if (want.starts_with("...")) {
         EXPECT_TRUE(log[i].ends_with(want.substr(3))) << c.name << ": entry " << i << " is " << log[i];
-        EXPECT_TRUE(log[i].starts_with(testing::english_text_trimmed(console::MSG_LAST_UPDATE)))
+        EXPECT_TRUE(log[i].starts_with(testing::english_text_trimmed(&console::Messages::last_update)))
             << c.name << ": entry " << i << " is " << log[i];
       } else {
         EXPECT_EQ(log[i], want) << c.name << ": entry " << i;
@@ -504,7 +524,7 @@ TEST(Program, ManyNamesAreConvertedInTurnAsSeparateRunsWould) {
     for (const std::string& argument : c.arguments) {
       FakeTerminal terminal;
       CapturedOutput out;
-      const int status = Program(terminal, separate, out, {argument}).run_program();
+      const int status = testing::run_program(terminal, separate, out, {argument});
       worst = std::max(worst, status);
       ++counts[status == 0 ? 0 : 1];
       ASSERT_EQ(terminal.output.substr(0, BANNER.size()), BANNER);
@@ -552,8 +572,7 @@ TEST(Program, OneRunNeverReplacesAnOutputItHasWritten) {
     h.fs.files["NEW/X.DBF"] = database_holding("new");
     h.fs.directories = {"OUT"};
     std::map<std::string, Bytes> expected = h.fs.files;
-    Program program(h.terminal, h.fs, h.standard_output, c.arguments, c.target);
-    EXPECT_EQ(program.run_program(), 1);
+    EXPECT_EQ(testing::run_program(h.terminal, h.fs, h.standard_output, c.arguments, c.target), 1);
     for (const auto& [output, input] : c.outputs)
       expected[output] = testing::expected_dbase3(expected.at(input));
     EXPECT_EQ(h.fs.files, expected);
@@ -633,8 +652,7 @@ TEST(Program, TargetDirectoryTakesEveryOutput) {
     h.fs.directories = {"OUT"};
     h.terminal.type(c.typed);
     std::map<std::string, Bytes> expected = h.fs.files;
-    Program program(h.terminal, h.fs, h.standard_output, c.arguments, c.target);
-    EXPECT_EQ(program.run_program(), c.status);
+    EXPECT_EQ(testing::run_program(h.terminal, h.fs, h.standard_output, c.arguments, c.target), c.status);
     for (const auto& [output, input] : c.outputs)
       expected[output] = testing::expected_dbase3(expected.at(input));
     EXPECT_EQ(h.fs.files, expected);
@@ -658,7 +676,7 @@ TEST(Program, NoCountAfterOneNameOrARunTimeError) {
     h.fs.files = batch_folder();
     h.fs.fault = MemoryFileSystem::Fault{MemoryFileSystem::Fault::WRITE, 2, 28};
     EXPECT_EQ(h.run({"a.db2", "b.db2", "c.db2"}), 28);
-    EXPECT_EQ(h.dialogue().find(english_text(console::MSG_SUMMARY_CONVERTED)), std::string::npos)
+    EXPECT_EQ(h.dialogue().find(english_text(&console::Messages::summary_converted)), std::string::npos)
         << h.dialogue();
     EXPECT_EQ(h.standard_output.text(), "Runtime error 028 at 0002:0030.\r\n");
   }
@@ -712,7 +730,7 @@ TEST(Program, BreakDuringTheSecondFileEndsTheRunWhereARunOfItAloneWould) {
     bool second_converted;
   } cases[] = {
       // Its header has been read: the break is taken at the report's first text.
-      {"during its report", 2, 0, english_text(console::MSG_LAST_UPDATE) + "^C\r\n", false},
+      {"during its report", 2, 0, english_text(&console::Messages::last_update) + "^C\r\n", false},
       // The copy finishes, the output takes its name, then the closing line's first text.
       {"during its copy", 0, 3, "B.DB2^C\r\n", true},
   };
@@ -724,7 +742,7 @@ TEST(Program, BreakDuringTheSecondFileEndsTheRunWhereARunOfItAloneWould) {
     fs.break_at_read = c.break_at_read;
     fs.break_at_close = c.break_at_close;
     CapturedOutput out;
-    EXPECT_EQ(Program(terminal, fs, out, {"a.db2", "b.db2", "c.db2"}).run_program(), 255);
+    EXPECT_EQ(testing::run_program(terminal, fs, out, {"a.db2", "b.db2", "c.db2"}), 255);
     EXPECT_FALSE(host::break_pending());
     const std::string& screen = terminal.output;
     const std::size_t second = screen.find("A.DB2" + JOIN + "A.DBF" + CONVERTED + "\r\n\r\n");

@@ -8,38 +8,38 @@ namespace upgrade::e2e {
 
 namespace {
 
-// A language's texts from its message table, as the terminal shows them.
-Language language_of(const char* name, std::string program, const console::MessageTable& table) {
-  const auto shown = [&](console::MessageId id) { return text::cp437_to_utf8(table[id]); };
+// A language's texts from its message catalogue, as the terminal shows them.
+Language language_of(const char* name, std::string program, const console::Messages& messages) {
+  const auto shown = [](std::string_view text) { return text::cp437_to_utf8(text); };
   return {
       .name = name,
       .program = std::move(program),
-      .title = shown(console::MSG_TITLE),
-      .prompt = shown(console::MSG_PROMPT),
-      .not_found = shown(console::MSG_NOT_FOUND),
-      .dbf_refused_1 = shown(console::MSG_DBF_REFUSED_1),
-      .dbf_refused_2 = shown(console::MSG_DBF_REFUSED_2),
-      .dbf_refused_3 = shown(console::MSG_DBF_REFUSED_3),
-      .cannot_create = shown(console::MSG_CANNOT_CREATE),
-      .header_incomplete = shown(console::MSG_HEADER_INCOMPLETE),
-      .not_dbase2 = shown(console::MSG_NOT_DBASE2),
-      .last_update = shown(console::MSG_LAST_UPDATE),
-      .record_count = shown(console::MSG_RECORD_COUNT),
-      .record_length = shown(console::MSG_RECORD_LENGTH),
-      .bytes = shown(console::MSG_BYTES),
-      .length_used = shown(console::MSG_LENGTH_USED),
-      .more_records = shown(console::MSG_MORE_RECORDS),
-      .file_ends = shown(console::MSG_FILE_ENDS),
-      .flags_mended = shown(console::MSG_FLAGS_MENDED),
-      .fields_title = shown(console::MSG_FIELDS_TITLE),
-      .field_heading = shown(console::MSG_FIELD_HEADING),
-      .header_size = shown(console::MSG_HEADER_SIZE),
-      .join = shown(console::MSG_JOIN),
-      .converted = shown(console::MSG_CONVERTED),
-      .no_target_directory = shown(console::MSG_NO_TARGET_DIRECTORY),
-      .written_twice = shown(console::MSG_WRITTEN_TWICE),
-      .summary_converted = shown(console::MSG_SUMMARY_CONVERTED),
-      .summary_refused = shown(console::MSG_SUMMARY_REFUSED),
+      .title = shown(messages.title),
+      .prompt = shown(messages.prompt),
+      .not_found = shown(messages.not_found),
+      .dbf_refused_1 = shown(messages.dbf_refused_1),
+      .dbf_refused_2 = shown(messages.dbf_refused_2),
+      .dbf_refused_3 = shown(messages.dbf_refused_3),
+      .cannot_create = shown(messages.cannot_create),
+      .header_incomplete = shown(messages.header_incomplete),
+      .not_dbase2 = shown(messages.not_dbase2),
+      .last_update = shown(messages.last_update),
+      .record_count = shown(messages.record_count),
+      .record_length = shown(messages.record_length),
+      .bytes = shown(messages.bytes),
+      .length_used = shown(messages.length_used),
+      .more_records = shown(messages.more_records),
+      .file_ends = shown(messages.file_ends),
+      .flags_mended = shown(messages.flags_mended),
+      .fields_title = shown(messages.fields_title),
+      .field_heading = shown(messages.field_heading),
+      .header_size = shown(messages.header_size),
+      .join = shown(messages.join),
+      .converted = shown(messages.converted),
+      .no_target_directory = shown(messages.no_target_directory),
+      .written_twice = shown(messages.written_twice),
+      .summary_converted = shown(messages.summary_converted),
+      .summary_refused = shown(messages.summary_refused),
   };
 }
 

@@ -220,10 +220,10 @@ TEST(FolderOptions, AWrongOptionConvertsNothing) {
     std::vector<std::string> arguments;
     std::string complaint;
   } cases[] = {
-      {{"-x", "in/STORIES.db2"}, testing::english_text(console::MSG_INVALID_OPTION) + "-x"},
+      {{"-x", "in/STORIES.db2"}, testing::english_text(&console::Messages::invalid_option) + "-x"},
       {{"in/STORIES.db2", "--target-dir=out", "--bogus"},
-       testing::english_text(console::MSG_INVALID_OPTION) + "--bogus"},
-      {{"in/STORIES.db2", "-t"}, testing::english_text(console::MSG_OPTION_NEEDS_DIRECTORY) + "-t"},
+       testing::english_text(&console::Messages::invalid_option) + "--bogus"},
+      {{"in/STORIES.db2", "-t"}, testing::english_text(&console::Messages::option_needs_directory) + "-t"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.complaint);
@@ -234,7 +234,8 @@ TEST(FolderOptions, AWrongOptionConvertsNothing) {
     command.insert(command.end(), c.arguments.begin(), c.arguments.end());
     const DetachedRun run = testing::run_detached(dir.path(), command);
     EXPECT_TRUE(run.exited && run.status == 2) << run.describe();
-    EXPECT_EQ(run.standard_error, c.complaint + "\n" + testing::english_text(console::MSG_SHORT_USAGE));
+    EXPECT_EQ(run.standard_error,
+              c.complaint + "\n" + testing::english_text(&console::Messages::short_usage));
     EXPECT_EQ(run.standard_output, "");
     EXPECT_EQ(files_below(dir.path()), before);
   }

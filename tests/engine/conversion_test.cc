@@ -26,6 +26,8 @@ struct Outcome {
   Bytes output;
   std::string screen;
   ConversionState state;
+  std::uint16_t header_size = 0;  // as convert_fields returns it
+  std::size_t flags_mended = 0;   // as copy_records returns it
   InputCheck check;
 };
 
@@ -45,11 +47,12 @@ Outcome convert(const Bytes& input, testing::Reading reading = testing::Reading:
   const host::FileHandle output = *fs.create_output({.bytes = "OUT"});
   conversion.start_output(output);
   conversion.convert_header();
-  driver::show_header(console, conversion.state().input, conversion.state().records);
-  conversion.convert_fields();
-  driver::show_fields(console, conversion.state().input, conversion.state().header_size);
-  conversion.copy_records();
-  driver::show_flags_mended(console, conversion.state().flags_mended);
+  driver::show_header(console, console::ENGLISH_MESSAGES, conversion.state().input,
+                      conversion.state().records);
+  run.header_size = conversion.convert_fields();
+  driver::show_fields(console, console::ENGLISH_MESSAGES, conversion.state().input, run.header_size);
+  run.flags_mended = conversion.copy_records();
+  driver::show_flags_mended(console, console::ENGLISH_MESSAGES, run.flags_mended);
   run.output = fs.written(output);
   console.flush();
   run.screen = terminal.output;
@@ -206,7 +209,7 @@ TEST(Conversion, WholeOutputsByteForByte) {
 // Damaged tables: the output holds the records the fields and the end mark
 // show, each flag byte ' ' or '*', and the report says what was mended.
 struct Notice {
-  console::MessageId text;
+  testing::Message text;
   unsigned number;
 };
 
@@ -222,7 +225,7 @@ struct DamagedCase {
 };
 
 std::vector<DamagedCase> damaged_cases() {
-  using console::MSG_FILE_ENDS, console::MSG_LENGTH_USED, console::MSG_MORE_RECORDS;
+  using console::Messages;
   const Bytes end = {0x1A};
   std::vector<DamagedCase> c;
   c.push_back({"consistent", 3, 5, concat({records(3, 5), end, LEFTOVERS}), 3, 5, {}, 0});
@@ -232,7 +235,7 @@ std::vector<DamagedCase> damaged_cases() {
                concat({records(4, 5), end, LEFTOVERS}),
                4,
                5,
-               {{MSG_MORE_RECORDS, 4}},
+               {{&Messages::more_records, 4}},
                0});
   c.push_back({"0 counted, 2 before the end mark, one deleted",
                0,
@@ -240,7 +243,7 @@ std::vector<DamagedCase> damaged_cases() {
                concat({{' ', 'a', 'b', 'c', 'd', '*', 'e', 'f', 'g', 'h'}, end}),
                2,
                5,
-               {{MSG_MORE_RECORDS, 2}},
+               {{&Messages::more_records, 2}},
                0});
   c.push_back({"no recovery: a record after the count with another flag byte",
                3,
@@ -272,20 +275,32 @@ std::vector<DamagedCase> damaged_cases() {
                concat({records(3, 5), {' ', 'a'}}),
                3,
                5,
-               {{MSG_FILE_ENDS, 3}},
+               {{&Messages::file_ends, 3}},
                0});
-  c.push_back({"ends inside its first record", 4, 5, {' ', 'a', 'b'}, 0, 5, {{MSG_FILE_ENDS, 0}}, 0});
-  c.push_back(
-      {"65535 counted, 3 present", 65535, 5, concat({records(3, 5), end}), 3, 5, {{MSG_FILE_ENDS, 3}}, 0});
-  c.push_back(
-      {"record length 0 with records", 3, 0, concat({records(3, 5), end}), 3, 5, {{MSG_LENGTH_USED, 5}}, 0});
+  c.push_back({"ends inside its first record", 4, 5, {' ', 'a', 'b'}, 0, 5, {{&Messages::file_ends, 0}}, 0});
+  c.push_back({"65535 counted, 3 present",
+               65535,
+               5,
+               concat({records(3, 5), end}),
+               3,
+               5,
+               {{&Messages::file_ends, 3}},
+               0});
+  c.push_back({"record length 0 with records",
+               3,
+               0,
+               concat({records(3, 5), end}),
+               3,
+               5,
+               {{&Messages::length_used, 5}},
+               0});
   c.push_back({"a length shorter than the fields (no flag byte counted)",
                3,
                4,
                concat({records(3, 5), end}),
                3,
                5,
-               {{MSG_LENGTH_USED, 5}},
+               {{&Messages::length_used, 5}},
                0});
   c.push_back({"length word 0x3A00, records of the fields' length and their end mark",
                6,
@@ -293,7 +308,7 @@ std::vector<DamagedCase> damaged_cases() {
                concat({records(6, 5), end, LEFTOVERS}),
                6,
                5,
-               {{MSG_LENGTH_USED, 5}},
+               {{&Messages::length_used, 5}},
                0});
   c.push_back({"a length longer than the fields, records of that length, then the end mark",
                3,
@@ -303,7 +318,8 @@ std::vector<DamagedCase> damaged_cases() {
                8,
                {},
                0});
-  c.push_back({"empty, length 8224", 0, 8224, concat({end, LEFTOVERS}), 0, 5, {{MSG_LENGTH_USED, 5}}, 0});
+  c.push_back(
+      {"empty, length 8224", 0, 8224, concat({end, LEFTOVERS}), 0, 5, {{&Messages::length_used, 5}}, 0});
   c.push_back({"0x1A as the first flag, flags x and 0x00 among the counted records",
                4,
                5,
@@ -320,14 +336,14 @@ std::vector<DamagedCase> damaged_cases() {
                concat({records(4, 5), end}),
                4,
                5,
-               {{MSG_LENGTH_USED, 5}, {MSG_MORE_RECORDS, 4}},
+               {{&Messages::length_used, 5}, {&Messages::more_records, 4}},
                0});
   return c;
 }
 
 // The report's notice lines, from the record length line to the blank line.
 std::vector<std::string> notice_lines(const std::string& screen) {
-  const std::string bytes_line = english_text(console::MSG_BYTES) + "\r\n";
+  const std::string bytes_line = english_text(&console::Messages::bytes) + "\r\n";
   std::size_t at = screen.find(bytes_line) + bytes_line.size();
   std::vector<std::string> lines;
   for (;;) {
@@ -340,7 +356,7 @@ std::vector<std::string> notice_lines(const std::string& screen) {
   }
 }
 
-std::string notice_line(console::MessageId text, unsigned number) {
+std::string notice_line(testing::Message text, unsigned number) {
   return english_text(text) + BRIGHT + std::to_string(number);
 }
 
@@ -363,22 +379,23 @@ TEST(Conversion, DamagedTables) {
       EXPECT_TRUE(flag == ' ' || flag == '*') << "record " << r;
     }
     // The report keeps the header's words, and says what departs from them.
-    EXPECT_NE(
-        run.screen.find(english_text(console::MSG_RECORD_COUNT) + BRIGHT + std::to_string(c.count) + "\r\n"),
-        std::string::npos);
-    EXPECT_NE(run.screen.find(english_text(console::MSG_RECORD_LENGTH) + BRIGHT + std::to_string(c.length) +
-                              english_text(console::MSG_BYTES)),
+    EXPECT_NE(run.screen.find(english_text(&console::Messages::record_count) + BRIGHT +
+                              std::to_string(c.count) + "\r\n"),
+              std::string::npos);
+    EXPECT_NE(run.screen.find(english_text(&console::Messages::record_length) + BRIGHT +
+                              std::to_string(c.length) + english_text(&console::Messages::bytes)),
               std::string::npos);
     std::vector<std::string> expected;
     for (const Notice& n : c.notices) expected.push_back(notice_line(n.text, n.number));
     EXPECT_EQ(notice_lines(run.screen), expected);
-    const std::string flags = english_text(console::MSG_FLAGS_MENDED);
-    EXPECT_EQ(run.state.flags_mended, c.flags_mended);
+    const std::string flags = english_text(&console::Messages::flags_mended);
+    EXPECT_EQ(run.flags_mended, c.flags_mended);
     if (c.flags_mended == 0) {
       EXPECT_EQ(run.screen.find(flags), std::string::npos);
     } else {
       EXPECT_TRUE(run.screen.ends_with(
-          notice_line(console::MSG_FLAGS_MENDED, static_cast<unsigned>(c.flags_mended)) + "\r\n\x1b[22m"))
+          notice_line(&console::Messages::flags_mended, static_cast<unsigned>(c.flags_mended)) +
+          "\r\n\x1b[22m"))
           << run.screen;
     }
   }
@@ -437,7 +454,7 @@ TEST(Conversion, FixedHeaderBytes) {
   EXPECT_EQ(run.output[64 + 12], 0x15);
   EXPECT_EQ(run.output[96 + 12], 0x1A);
   EXPECT_EQ(run.output[64 + 17], 2);
-  EXPECT_EQ(run.state.header_size, 129);
+  EXPECT_EQ(run.header_size, 129);
   EXPECT_EQ(run.state.input.record_count, 65535);
   EXPECT_EQ(run.state.input.record_length, 300);
 }
@@ -493,8 +510,9 @@ TEST(Conversion, RecordLengthWordOfEmptyTables) {
     ASSERT_EQ(run.check, InputCheck::DBASE2) << c.name;
     EXPECT_EQ(run.output[10] | run.output[11] << 8, static_cast<int>(c.written)) << c.name;
     EXPECT_EQ(run.state.input.record_length, c.stored) << c.name;
-    EXPECT_NE(run.screen.find(BRIGHT + std::to_string(c.stored) + english_text(console::MSG_BYTES) + "\r\n"),
-              std::string::npos)
+    EXPECT_NE(
+        run.screen.find(BRIGHT + std::to_string(c.stored) + english_text(&console::Messages::bytes) + "\r\n"),
+        std::string::npos)
         << c.name;
     EXPECT_EQ(run.output, testing::expected_dbase3(input)) << c.name;
   }
@@ -508,7 +526,7 @@ TEST(Conversion, HeaderSizes) {
     const Outcome run = convert(input);
     ASSERT_EQ(run.check, InputCheck::DBASE2) << count;
     EXPECT_EQ(run.output[8] | run.output[9] << 8, size) << count;
-    EXPECT_EQ(run.state.header_size, size) << count;
+    EXPECT_EQ(run.header_size, size) << count;
   }
 }
 
@@ -572,16 +590,17 @@ TEST(Conversion, ReportAndFieldTable) {
   const std::string row1 = "lower     C    0        A B       N    9        ELEVENBYTEL   10        ";
   const std::string row2 = "D         C   99        E         C  100        F         C  255        ";
   const std::string row3 = "G         C    1        ";
-  const std::string heading = english_text(console::MSG_FIELD_HEADING);
+  const std::string heading = english_text(&console::Messages::field_heading);
   std::string rule;
   for (int i = 0; i < 72; ++i) rule += "─";
-  const std::string bytes = english_text(console::MSG_BYTES);
-  const std::string expected =
-      english_text(console::MSG_LAST_UPDATE) + B + "7.3.1988\r\n" + N +
-      english_text(console::MSG_RECORD_COUNT) + B + "12\r\n" + N + english_text(console::MSG_RECORD_LENGTH) +
-      B + "475" + bytes + "\r\n" + N + "\r\n" + english_text(console::MSG_FIELDS_TITLE) + "\r\n" + heading +
-      heading + heading + "\r\n" + rule + "\r\n" + row1 + "\r\n" + row2 + "\r\n" + row3 + "\r\n\r\n" +
-      english_text(console::MSG_HEADER_SIZE) + B + "257" + bytes + "\r\n" + N;
+  const std::string bytes = english_text(&console::Messages::bytes);
+  const std::string expected = english_text(&console::Messages::last_update) + B + "7.3.1988\r\n" + N +
+                               english_text(&console::Messages::record_count) + B + "12\r\n" + N +
+                               english_text(&console::Messages::record_length) + B + "475" + bytes + "\r\n" +
+                               N + "\r\n" + english_text(&console::Messages::fields_title) + "\r\n" +
+                               heading + heading + heading + "\r\n" + rule + "\r\n" + row1 + "\r\n" + row2 +
+                               "\r\n" + row3 + "\r\n\r\n" + english_text(&console::Messages::header_size) +
+                               B + "257" + bytes + "\r\n" + N;
   EXPECT_EQ(run.screen, expected);
   ASSERT_EQ(row1.size(), 72u);
 }
@@ -594,7 +613,7 @@ TEST(Conversion, FieldTableRowEnds) {
     input.push_back(0x1A);
     const std::string screen = convert(input).screen;
     const auto rule_end = screen.find("─\r\n") + std::string("─\r\n").size();
-    const auto size_line = screen.find(english_text(console::MSG_HEADER_SIZE));
+    const auto size_line = screen.find(english_text(&console::Messages::header_size));
     const std::string table = screen.substr(rule_end, size_line - rule_end);
     int line_ends = 0;
     for (std::size_t p = 0; (p = table.find("\r\n", p)) != std::string::npos; p += 2) ++line_ends;

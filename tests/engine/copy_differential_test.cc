@@ -128,7 +128,7 @@ void byte_loop(testing::ByteReader& reader, BlockWriter& writer, std::size_t dec
 }
 
 void program_copy(BlockReader& reader, BlockWriter& writer, std::size_t declared) {
-  copy_bytes(reader, writer, declared);
+  copy_bytes(reader, writer, declared, [](std::uint8_t*, std::size_t) {});
 }
 
 // What the output must hold: the header the writer held, then the bytes

@@ -103,8 +103,7 @@ TEST(EngineAlone, ReadsTheHeaderAndConvertsEachRealFile) {
 
     conversion.start_output(TwoFiles::OUTPUT);
     conversion.convert_header();
-    conversion.convert_fields();
-    EXPECT_EQ(conversion.state().header_size, 32 * header.fields.size() + 33);
+    EXPECT_EQ(conversion.convert_fields(), 32 * header.fields.size() + 33);
     conversion.copy_records();
     EXPECT_EQ(files.output, testing::expected_dbase3(input));
     EXPECT_TRUE(files.closed.empty()) << "the files belong to the caller";

@@ -14,6 +14,7 @@
 #include "tests/expected_conversion.h"
 #include "tests/fakes.h"
 #include "tests/message_texts.h"
+#include "tests/program_run.h"
 
 namespace upgrade {
 namespace {
@@ -25,8 +26,8 @@ using Bytes = std::vector<std::uint8_t>;
 using Fault = MemoryFileSystem::Fault;
 
 constexpr std::size_t BLOCK = 16384;
-const std::string CLOSING = testing::english_text(console::MSG_CONVERTED);
-const std::string JOIN = testing::english_text(console::MSG_JOIN);
+const std::string CLOSING = testing::english_text(&console::Messages::converted);
+const std::string JOIN = testing::english_text(&console::Messages::join);
 
 // About 400 KiB of records of 100 bytes (flag and 99 data bytes), so that the
 // output fills its first block, one piece of the copy buffer, and leaves a
@@ -90,8 +91,7 @@ struct ConversionRun {
     fs.no_new_files = placement == Placement::IN_PLACE;
     fs.fault = fault;
     fs.max_write = max_write;
-    driver::Program program(terminal, fs, standard_output, {"prices.db2"});
-    status = program.run_program();
+    status = testing::run_program(terminal, fs, standard_output, {"prices.db2"});
   }
   const Bytes& output() const { return fs.files.at("PRICES.DBF"); }
   // Only the input and the output are left: no temporary file.
@@ -278,8 +278,7 @@ TEST(Faults, FailureInTheSecondOfThreeFilesEndsTheRunThere) {
       FakeTerminal terminal(false);
       CapturedOutput standard_output;
       const int status =
-          driver::Program(terminal, fs, standard_output, {"first.db2", "second.db2", "third.db2"})
-              .run_program();
+          testing::run_program(terminal, fs, standard_output, {"first.db2", "second.db2", "third.db2"});
       EXPECT_EQ(status, EIO);
       EXPECT_EQ(standard_output.text(), report(EIO, f.location));
       auto expected = before;

@@ -13,6 +13,7 @@
 #include "tests/expected_conversion.h"
 #include "tests/fakes.h"
 #include "tests/message_texts.h"
+#include "tests/program_run.h"
 
 namespace {
 
@@ -48,11 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size % 2 == 1) fs.max_write = 1 + size % 7919;
   FakeTerminal terminal(false);
   CapturedOutput standard_output;
-  int status;
-  {
-    upgrade::driver::Program program(terminal, fs, standard_output, {"fuzz.db2"});
-    status = program.run_program();
-  }
+  const int status = upgrade::testing::run_program(terminal, fs, standard_output, {"fuzz.db2"});
   check(standard_output.text().empty(), "a report on the standard output");
 
   const upgrade::testing::ExpectedConversion expected = upgrade::testing::expected_conversion(input);
@@ -61,14 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(fs.created.empty() && fs.files.size() == 1, "a refused input left an output");
     check(fs.writes == 0, "a refused input wrote");
     check(shows(terminal, english_text(expected.verdict == Verdict::NOT_DBASE2
-                                           ? upgrade::console::MSG_NOT_DBASE2
-                                           : upgrade::console::MSG_HEADER_INCOMPLETE)),
+                                           ? &upgrade::console::Messages::not_dbase2
+                                           : &upgrade::console::Messages::header_incomplete)),
           "the wrong refusal");
     return 0;
   }
   check(status == 0, "a whole header did not convert");
-  check(shows(terminal, "FUZZ.DB2" + english_text(upgrade::console::MSG_JOIN) + "FUZZ.DBF" +
-                            english_text(upgrade::console::MSG_CONVERTED)),
+  check(shows(terminal, "FUZZ.DB2" + english_text(&upgrade::console::Messages::join) + "FUZZ.DBF" +
+                            english_text(&upgrade::console::Messages::converted)),
         "no closing line");
   const auto found = fs.files.find("FUZZ.DBF");
   if (found == fs.files.end()) fail("no output");
@@ -82,19 +79,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned stored = input[6] | input[7] << 8;
   // The text, the number and the line's end (the dialogue without a
   // terminal ends lines in LF).
-  const auto notice = [&](upgrade::console::MessageId text, unsigned number) {
+  const auto notice = [&](upgrade::testing::Message text, unsigned number) {
     return english_text(text) + std::to_string(number) + "\n";
   };
-  using upgrade::console::MSG_FILE_ENDS, upgrade::console::MSG_FLAGS_MENDED,
-      upgrade::console::MSG_LENGTH_USED, upgrade::console::MSG_MORE_RECORDS;
-  check(
-      shows(terminal, notice(MSG_LENGTH_USED, expected.record_length)) == (expected.record_length != stored),
-      "the length notice");
-  check(shows(terminal, notice(MSG_MORE_RECORDS, expected.record_count)) == (expected.record_count > counted),
+  using upgrade::console::Messages;
+  check(shows(terminal, notice(&Messages::length_used, expected.record_length)) ==
+            (expected.record_length != stored),
+        "the length notice");
+  check(shows(terminal, notice(&Messages::more_records, expected.record_count)) ==
+            (expected.record_count > counted),
         "the notice of more records");
-  check(shows(terminal, notice(MSG_FILE_ENDS, expected.record_count)) == (expected.record_count < counted),
+  check(shows(terminal, notice(&Messages::file_ends, expected.record_count)) ==
+            (expected.record_count < counted),
         "the notice of a file that ends early");
-  check(shows(terminal, notice(MSG_FLAGS_MENDED, static_cast<unsigned>(expected.flags_mended))) ==
+  check(shows(terminal, notice(&Messages::flags_mended, static_cast<unsigned>(expected.flags_mended))) ==
             (expected.flags_mended > 0),
         "the notice of mended flags");
   return 0;

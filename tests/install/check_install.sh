@@ -35,7 +35,11 @@ install_prefix() {
   echo "$prefix"
 }
 
-PAGES=(upgrade_en.1.gz upgrade_de.1.gz)
+# The programs and their manual pages, one of each a language: the languages
+# of CMakeLists.txt (UPGRADE_LANGUAGES), which tests/install passes on.
+read -r -a LANGUAGES <<<"${UPGRADE_LANGUAGES:?the languages of the build, as CMakeLists.txt lists them}"
+PROGRAMS=("${LANGUAGES[@]/#/upgrade_}")
+PAGES=("${PROGRAMS[@]/%/.1.gz}")
 
 # Makes the Debian package of the build; prints its path.
 make_package() {
@@ -152,7 +156,7 @@ completion)
     . "$1"
     cd "$2"
     failures=0
-    for program in upgrade_en upgrade_de; do
+    for program in "${@:3}"; do
       __load_completion "$program" || { echo "bash-completion finds no completion for $program"; exit 1; }
       function=$(complete -p "$program" | sed -n "s/.*-F \([^ ]*\).*/\1/p")
       while IFS= read -r line; do
@@ -192,7 +196,7 @@ n -t old  => CUSTOMERS.DB2 Mixed.DbF STORIES.DBF backup.dbf notes.dbf old readme
 EOF
     done
     exit $((failures > 0))
-  ' bash "$script" "$work" >&2 || fail "the completion offers other words than the programs take"
+  ' bash "$script" "$work" "${PROGRAMS[@]}" >&2 || fail "the completion offers other words than the programs take"
   ;;
 
 examples)
@@ -264,7 +268,7 @@ examples)
 
   # The manual pages' folder examples, as man shows them, on names in any
   # letter case.
-  for program in upgrade_en upgrade_de; do
+  for program in "${PROGRAMS[@]}"; do
     render_ascii "$prefix/share/man/man1/$program.1.gz" |
       awk '/^ *mkdir -p converted/ { p = 1 } p && /^ *$/ { exit } p' >"$scratch/$program.sh"
     grep -qF "$program -t converted *.[Dd][Bb][Ff]" "$scratch/$program.sh" ||
@@ -340,7 +344,7 @@ deb)
   depends=$(dpkg-deb -f "$deb" Depends)
   tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//' | sort -u >"$scratch/depends"
   dpkg-deb -x "$deb" "$scratch/root"
-  for program in upgrade_de upgrade_en; do
+  for program in "${PROGRAMS[@]}"; do
     binary=$scratch/root/usr/bin/$program
     [ -x "$binary" ] || { fail "the package has no executable $program"; continue; }
     for library in $(readelf -d "$binary" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
@@ -365,11 +369,10 @@ deb)
   dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort >"$scratch/files"
   # Completions go where bash-completion's own pkg-config file says.
   completions=.$(pkg-config --variable=completionsdir bash-completion)
-  printf '%s\n' ./usr/bin/upgrade_de ./usr/bin/upgrade_en \
-    "$completions/upgrade_de" "$completions/upgrade_en" \
+  printf '%s\n' "${PROGRAMS[@]/#/./usr/bin/}" "${PROGRAMS[@]/#/$completions/}" \
     ./usr/share/doc/dbase2-upgrade/changelog.Debian.gz ./usr/share/doc/dbase2-upgrade/copyright \
     ./usr/share/lintian/overrides/dbase2-upgrade \
-    ./usr/share/man/man1/upgrade_de.1.gz ./usr/share/man/man1/upgrade_en.1.gz | sort >"$scratch/wanted"
+    "${PAGES[@]/#/./usr/share/man/man1/}" | sort >"$scratch/wanted"
   diff -u "$scratch/wanted" "$scratch/files" >&2 || fail "the package holds other files than it should"
   # The copyright file: machine-readable, the authors, and LICENSE's
   # permission text word for word.

@@ -12,6 +12,7 @@
 #include "tests/expected_conversion.h"
 #include "tests/fakes.h"
 #include "tests/message_texts.h"
+#include "tests/program_run.h"
 #include "tests/temp_dir.h"
 
 namespace upgrade::host {
@@ -84,7 +85,7 @@ TEST(DirectoryListings, AWholeFolderIsConvertedWithOneReadingOfIt) {
   testing::FakeTerminal terminal(false);
   testing::CapturedOutput standard_output;
   PosixFileSystem file_system;
-  const int status = driver::Program(terminal, file_system, standard_output, arguments).run_program();
+  const int status = testing::run_program(terminal, file_system, standard_output, arguments);
   EXPECT_EQ(status, 1);
   EXPECT_EQ(file_system.directories_listed(), 1);
   const auto expected = testing::expected_dbase3(input);
@@ -94,9 +95,9 @@ TEST(DirectoryListings, AWholeFolderIsConvertedWithOneReadingOfIt) {
     ASSERT_EQ(dir.read(name + ".DBF"), expected) << name;
   }
   EXPECT_EQ(dir.names().size(), 400u);
-  EXPECT_TRUE(terminal.output.ends_with(testing::english_text(console::MSG_DBF_REFUSED_3) + "\n\n" +
-                                        testing::english_text(console::MSG_SUMMARY_CONVERTED) + "200" +
-                                        testing::english_text(console::MSG_SUMMARY_REFUSED) + "1\n"))
+  EXPECT_TRUE(terminal.output.ends_with(testing::english_text(&console::Messages::dbf_refused_3) + "\n\n" +
+                                        testing::english_text(&console::Messages::summary_converted) + "200" +
+                                        testing::english_text(&console::Messages::summary_refused) + "1\n"))
       << terminal.output;
 }
 

@@ -1,0 +1,190 @@
+#include "driver/file_run.h"
+
+#include <cerrno>
+
+#include "driver/error_report.h"
+#include "driver/exit_status.h"
+#include "driver/file_names.h"
+#include "driver/report.h"
+#include "host/break_flag.h"
+#include "text/upper_case.h"
+
+namespace upgrade::driver {
+
+using namespace console;
+
+Outcome outcome_of(Console& console, const std::function<void()>& step,
+                   const std::function<void(Outcome::Kind)>& let_go) {
+  using Kind = Outcome::Kind;
+  try {
+    step();
+    return {Kind::COMPLETED, EXIT_COMPLETED, {}};
+  } catch (const ProgramExit& exit) {
+    if (let_go) let_go(Kind::REFUSED);
+    console.flush();
+    return {Kind::REFUSED, exit.status, {}};
+  } catch (const BreakKey&) {
+    if (let_go) let_go(Kind::BREAK);
+    return {Kind::BREAK, EXIT_BREAK, {}};
+  } catch (const engine::RunTimeError& error) {
+    if (let_go) let_go(Kind::RUN_TIME_ERROR);
+    // A break while a read waited for input data: the run ends as after any
+    // break ("^C"), not with a report.
+    if (error.site == engine::ErrorSite::READ_INPUT && error.number == EINTR && host::break_pending()) {
+      try {
+        console.check_break();
+      } catch (const BreakKey&) {
+      }
+      console.flush();
+      return {Kind::BREAK, EXIT_BREAK, {}};
+    }
+    console.flush();  // the dialogue so far comes before the report
+    return {Kind::RUN_TIME_ERROR, error.number, format_runtime_error(error)};
+  }
+}
+
+FileRun::FileRun(const RunContext& context, std::optional<std::string> argument)
+    : context_(context),
+      console_(context.console),
+      messages_(context.messages),
+      argument_(std::move(argument)),
+      files_(context.file_system),
+      conversion_(context.file_system) {}
+
+Outcome FileRun::run() {
+  return outcome_of(
+      console_, [this] { convert(); },
+      [this](Outcome::Kind kind) {
+        files_.abandon_output();
+        // After a run-time error the run ends: the input is left as it is.
+        if (kind != Outcome::Kind::RUN_TIME_ERROR) files_.release_input();
+      });
+}
+
+void FileRun::convert() {
+  open_files();
+  const engine::ConversionState& state = conversion_.state();
+  conversion_.convert_header();
+  show_header(console_, messages_, state.input, state.records);
+  const std::uint16_t header_size = conversion_.convert_fields();
+  show_fields(console_, messages_, state.input, header_size);
+  // The report is on the screen while the records are copied. Into a log
+  // (no terminal), the copy of an input read whole into a regular file
+  // waits for nothing: its report goes out with its closing line, one
+  // write a file.
+  if (console_.is_interactive() || !conversion_.input_read_whole() ||
+      context_.file_system.can_wait(files_.output())) {
+    console_.flush();
+  }
+  const std::size_t flags_mended = conversion_.copy_records();
+  // Counted as the records pass, so shown after them.
+  show_flags_mended(console_, messages_, flags_mended);
+  files_.commit();
+  write_name(input_name_);
+  console_.write_text(messages_.join);
+  if (context_.target_directory) {
+    // The directory as given, upper-cased as names are; the name after it
+    // is shown as the input's kind of name is.
+    std::string directory = *context_.target_directory;
+    text::upper_case(directory);
+    console_.write_host_text(join_path(directory, "", context_.separator));
+  }
+  write_name(output_name_);
+  console_.write_text(messages_.converted);
+  console_.end_line();
+  // Shown with what follows it: the next file's line before its open, the
+  // count line, or the end of the run, one write less a file.
+}
+
+bool FileRun::open_input() {
+  console_.flush();  // opening a FIFO or a device may wait
+  if (files_.open_input(input_file_name_)) return true;
+  console_.check_break();
+  return false;
+}
+
+void FileRun::write_name(const std::string& name) {
+  if (input_file_name_.kind == host::NameKind::HOST) {
+    console_.write_host_text(name);
+  } else {
+    console_.write_text(name);
+  }
+}
+
+void FileRun::refuse(MessageText message) {
+  console_.write_text(message);
+  console_.end_line();
+  throw ProgramExit{EXIT_REFUSED};
+}
+
+void FileRun::open_files() {
+  if (argument_) {
+    // The host's bytes, whatever they are; an empty argument names no file
+    // (the empty name would be the standard input).
+    input_file_name_ = {host::NameKind::HOST, *argument_};
+    input_name_ = input_file_name_.bytes;
+    text::upper_case(input_name_);
+    if (input_name_.empty() || !open_input()) refuse(messages_.not_found);
+  } else {
+    for (;;) {
+      console_.write_text(messages_.prompt);
+      console_.bright_on();
+      input_file_name_ = {host::NameKind::TYPED, console_.read_line()};
+      console_.bright_off();
+      input_name_ = input_file_name_.bytes;
+      text::upper_case(input_name_);
+      if (open_input()) break;
+      console_.write_text(messages_.not_found);
+      console_.end_line();
+    }
+  }
+
+  name_output();
+  // Creating the output would empty the input: refused for the same name and
+  // for any other name of the same file. In a target directory the name is
+  // another file's unless it leads back to the input.
+  const bool same_name = !context_.target_directory && input_name_ == output_name_;
+  if (same_name || files_.output_is_input()) {
+    console_.write_text(messages_.dbf_refused_1);
+    console_.write_text(messages_.dbf_refused_2);
+    console_.end_line();
+    refuse(messages_.dbf_refused_3);
+  }
+  // Two names with one output, or one file named twice: the first
+  // conversion stays.
+  if (const auto& output = files_.output_identity(); output && context_.written.count(*output)) {
+    refuse(messages_.written_twice);
+  }
+  switch (conversion_.start_input(files_.input())) {
+    case engine::InputCheck::DBASE2:
+      break;
+    case engine::InputCheck::NOT_DBASE2:
+      refuse(messages_.not_dbase2);
+    case engine::InputCheck::HEADER_INCOMPLETE:
+      refuse(messages_.header_incomplete);
+  }
+  if (!files_.create_output()) refuse(messages_.cannot_create);
+  conversion_.start_output(files_.output());
+}
+
+void FileRun::name_output() {
+  // The output is looked up once: the check and the creation take the name
+  // found here as it stands.
+  const std::string found_input = context_.file_system.found_name(input_file_name_).bytes;
+  std::string output;
+  if (context_.target_directory) {
+    output = output_in(context_.target_path, found_input);
+    // Shown after the directory (write_name's part of the closing line): a
+    // name from the command line as the file found is named, which on Linux
+    // may hold a '\\' within it; a typed one as typed.
+    output_name_ = input_file_name_.kind == host::NameKind::HOST
+                       ? output_in("", found_input)
+                       : std::string(last_component(derive_output_name(input_name_)));
+  } else {
+    output_name_ = derive_output_name(input_name_);
+    output = output_beside(found_input);
+  }
+  files_.find_output({host::NameKind::BESIDE, output});
+}
+
+}  // namespace upgrade::driver

@@ -1,0 +1,99 @@
+// One file's run as a value: its names, its two files and its conversion,
+// from the name to the closing line; and how a run ends.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "console/console.h"
+#include "console/messages.h"
+#include "driver/conversion_files.h"
+#include "engine/conversion.h"
+#include "host/file_name.h"
+#include "host/file_system.h"
+
+namespace upgrade::driver {
+
+// How a run, or one step of it, ended.
+struct Outcome {
+  enum class Kind {
+    COMPLETED,       // a file converted, or a step done
+    REFUSED,         // a refusal: the run goes on with the next name
+    BREAK,           // the break key: the run ends
+    RUN_TIME_ERROR,  // a failed file operation: the run ends with the report
+  };
+  Kind kind = Kind::COMPLETED;
+  int status = 0;      // the exit status a run that ends here ends with
+  std::string report;  // RUN_TIME_ERROR: the line for standard output
+};
+
+// Runs `step` and tells how it ended: the one place where what ends a run
+// early, thrown where it is met (a refusal's ProgramExit, the console's
+// BreakKey, an engine::RunTimeError), becomes an outcome. At an early end
+// `let_go(kind)` comes first (RUN_TIME_ERROR for every failed file
+// operation, also one that a break cut short): a file's run lets its files go
+// there, before the dialogue so far is written out.
+Outcome outcome_of(console::Console& console, const std::function<void()>& step,
+                   const std::function<void(Outcome::Kind)>& let_go = {});
+
+// What every file's run of one program run shares.
+struct RunContext {
+  console::Console& console;
+  const console::Messages& messages;
+  host::FileSystem& file_system;
+  // The target directory as given (host bytes) and as found, if any.
+  const std::optional<std::string>& target_directory;
+  const std::string& target_path;
+  // Between the target directory and the name, as the closing line shows them.
+  char separator;
+  // The outputs this run has written: a name that leads to one is refused.
+  const std::set<host::FileIdentity>& written;
+};
+
+class FileRun {
+ public:
+  // `argument` is the name from the command line (the host's bytes, taken
+  // whole); without one the name is asked for.
+  FileRun(const RunContext& context, std::optional<std::string> argument);
+  FileRun(const FileRun&) = delete;
+  FileRun& operator=(const FileRun&) = delete;
+
+  // The name, the checks, the conversion with its report and the closing
+  // line. A refusal, a break or a run-time error ends it early, its output
+  // abandoned; the outcome tells which.
+  Outcome run();
+
+  // After a completed run: the identity of the output written.
+  const std::optional<host::FileIdentity>& output_identity() const { return files_.output_identity(); }
+
+ private:
+  // The run itself: a refusal, a break or a failed file operation ends it
+  // with an exception.
+  void convert();
+  // Obtains both names, opens the input and creates the output; throws
+  // ProgramExit when it refuses.
+  void open_files();
+  // The output's name on disk (looked up by files_) and as shown, into
+  // output_name_.
+  void name_output();
+  // Opens input_file_name_; false when it cannot be opened. A break that
+  // ended the wait for the file ends the run.
+  bool open_input();
+  // Shows a name as names of input_file_name_'s kind are shown.
+  void write_name(const std::string& name);
+  [[noreturn]] void refuse(console::MessageText message);
+
+  const RunContext& context_;
+  console::Console& console_;
+  const console::Messages& messages_;
+  std::optional<std::string> argument_;  // as given, if given
+  host::FileName input_file_name_;       // as given or typed, which the lookup tries first
+  std::string input_name_;               // upper-cased, as shown; of input_file_name_'s kind
+  std::string output_name_;  // derived from input_name_, as shown (in a target directory: after it)
+  ConversionFiles files_;
+  engine::Conversion conversion_;
+};
+
+}  // namespace upgrade::driver
