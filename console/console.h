@@ -3,13 +3,15 @@
 // handed to the terminal in one write per screen update.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "console/keys.h"
+#include "console/line_editor.h"
+#include "console/output_buffer.h"
+#include "console/plain_writer.h"
+#include "console/screen_writer.h"
 #include "host/terminal.h"
 
 namespace upgrade::console {
@@ -19,9 +21,9 @@ struct BreakKey {};
 
 class Console {
  public:
-  static constexpr std::size_t LINE_LIMIT = 126;  // characters in a typed line
+  static constexpr std::size_t LINE_LIMIT = LineEditor::LINE_LIMIT;  // characters in a typed line
   // Terminal bytes collected before they are handed over in one write.
-  static constexpr std::size_t BUFFER_SIZE = 4096;
+  static constexpr std::size_t BUFFER_SIZE = OutputBuffer::SIZE;
 
   // Starts from the terminal's normal rendition, at the cursor as it stands.
   explicit Console(host::Terminal& terminal);
@@ -61,48 +63,23 @@ class Console {
   bool is_interactive() const { return interactive_; }
 
  private:
-  // One byte through the output rules, appended to `out` as terminal bytes.
+  class LineEcho;
+
+  void output(std::string_view text);  // the text at the cursor, then the break test
+  // One byte through the output rules of the terminal or of the plain stream.
   void put(std::uint8_t byte, std::string& out);
-  // A CR or LF has started a row: the text before a typed line begins anew.
-  void start_row();
-  // One character drawn over `columns` cells (0 to 2), with the wrap of put.
-  void put_shown(char32_t shown, int columns, std::string& out);
-  void emit(std::string_view bytes);   // into the buffer, which is written when full
-  void output(std::string_view text);  // put each byte, emit, then the break test
-  void output_plain(std::string_view text);  // output's bytes on a plain stream, into the buffer
   // Takes the notices of a resize and of a stop and continue: the width is
   // read again, the rendition set again; while a line is edited it is drawn
   // again, so that the screen shows what the line buffer holds.
   void follow_terminal(bool editing);
-  // Draws the text before the typed line (the prompt) and the typed line
-  // again, from the first row they took (`from_first_row`) or from the
-  // cursor's row (after a stop, when others may have written meanwhile).
-  void redraw_line(bool from_first_row, bool rendition_normal);
-
-  void echo_erase();
-  void echo_take_over();
-  std::string finish_line();  // echoes the line end and returns the line
 
   host::Terminal& terminal_;
   const bool interactive_;
-  bool bright_ = false;
-  int column_ = 0;  // the cursor's column, counted from 0
-  int row_ = 0;     // rows the cursor stands below the first row of row_text_
-  int width_;
-  std::array<char, BUFFER_SIZE> buffer_;  // terminal bytes, the first buffered_ not yet written
-  std::size_t buffered_ = 0;
+  OutputBuffer buffer_;
+  PlainWriter plain_;    // the output when it is not interactive
+  ScreenWriter screen_;  // the output when it is; the width is read for both
+  LineEditor editor_;
   std::string scratch_;  // the terminal bytes of one output call
-  // What the output operations wrote since the last CR or LF, to draw it
-  // again in front of the typed line: its bytes, where it began and in which
-  // rendition.
-  std::string row_text_;
-  int row_start_column_ = 0;
-  bool row_bright_ = false;
-  // The typed line, kept over the whole run: Ctrl-D and Ctrl-F take over
-  // what the previous line left in it.
-  std::array<std::uint8_t, LINE_LIMIT + 2> line_buffer_{};
-  std::size_t held_ = 0;  // bytes of line_buffer_ that Ctrl-D and Ctrl-F can take over
-  std::size_t length_ = 0;
 };
 
 }  // namespace upgrade::console

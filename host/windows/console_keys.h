@@ -1,7 +1,7 @@
 // Key events of the Windows console as the bytes a terminal would send for
 // them, which the line editor's key decoder already reads: characters as
-// UTF-8, control keys as their control codes, cursor and function keys as
-// the escape sequences of a PC terminal.
+// UTF-8, control keys as their control codes. Cursor and function keys, which
+// a terminal sends as escape sequences that the editor ignores, send nothing.
 #pragma once
 
 #include <windows.h>
@@ -13,7 +13,8 @@ namespace upgrade::host::windows {
 class KeyTranslator {
  public:
   // Appends the bytes of one input record; nothing for records that are not
-  // key presses and for keys that send nothing (Shift, Ctrl, Alt alone).
+  // key presses and for keys without a character (cursor and function keys,
+  // Shift, Ctrl, Alt alone).
   void translate(const INPUT_RECORD& record, std::string& out);
 
  private:

@@ -1,6 +1,6 @@
 // Console key events turned into terminal bytes, and those bytes through the
-// line editor's key decoder: each key must reach the editor as it does from a
-// terminal.
+// line editor's key decoder: each key the editor acts on must reach it as it
+// does from a terminal.
 // The editor's keys come before <windows.h>, which defines DELETE as a
 // macro.
 // clang-format off
@@ -44,10 +44,13 @@ TEST(KeyTranslator, Bytes) {
       {"Backspace", {key(L'\b', VK_BACK)}, "\b"},
       {"Ctrl-A", {key(0x01, 'A')}, "\x01"},
       {"Esc", {key(0x1B, VK_ESCAPE)}, "\x1b"},
-      {"cursor up", {key(0, VK_UP)}, "\x1b[A"},
-      {"Delete", {key(0, VK_DELETE)}, "\x1b[3~"},
-      {"F1", {key(0, VK_F1)}, "\x1bOP"},
-      {"F12", {key(0, VK_F12)}, "\x1b[24~"},
+      // Keys without a character, which the editor ignores, send nothing.
+      {"cursor up", {key(0, VK_UP)}, ""},
+      {"cursor left", {key(0, VK_LEFT)}, ""},
+      {"Delete", {key(0, VK_DELETE)}, ""},
+      {"F1", {key(0, VK_F1)}, ""},
+      {"F10", {key(0, VK_F10)}, ""},
+      {"F12", {key(0, VK_F12)}, ""},
       {"Shift alone", {key(0, VK_SHIFT)}, ""},
       {"Alt and number pad: the character comes with the release of Alt",
        {key(0, VK_MENU), key(L'\u00FC', VK_MENU, false)},
@@ -75,9 +78,6 @@ TEST(KeyTranslator, KeysReachTheEditorAsFromATerminal) {
       {"Backspace", key(L'\b', VK_BACK), Key::CONTROL, console::BACKSPACE},
       {"Enter", key(L'\r', VK_RETURN), Key::CONTROL, console::ENTER},
       {"Ctrl-S", key(0x13, 'S'), Key::CONTROL, console::CTRL_S},
-      {"cursor left", key(0, VK_LEFT), Key::IGNORED, 0},
-      {"Delete", key(0, VK_DELETE), Key::IGNORED, 0},
-      {"F10", key(0, VK_F10), Key::IGNORED, 0},
       {"a character outside code page 437", key(L'\u20AC'), Key::IGNORED, 0},
   };
   for (const auto& c : cases) {
