@@ -1,7 +1,9 @@
 // What POSIX leaves to each system, behind one seam: the calls of this host
 // that are not POSIX's own (Linux's O_PATH, O_TMPFILE, statfs, extended
-// attributes, ppoll, its own signals), in host/posix/linux_*.cc; another
-// system gets files of its own.
+// attributes, ppoll, its own signals). CMake builds the Linux files
+// (host/posix/linux_*.cc) on Linux, or the portable ones
+// (host/posix/portable_*.cc: POSIX calls only) with UPGRADE_PORTABLE_POSIX;
+// another system gets files of its own.
 #pragma once
 
 #include <signal.h>

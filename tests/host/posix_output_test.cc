@@ -57,6 +57,15 @@ TEST(PosixOutput, ANewOutputTakesItsNameOnlyWhenCommitted) {
               OUTPUT_BYTES.size());
     ASSERT_EQ(file_system.close(out.file), 0);
     EXPECT_FALSE(fs::exists(dir / "A.DBF")) << "named before the commit";
+#ifdef UPGRADE_PORTABLE_POSIX
+    // Without a file that has no name, the output is a temporary one beside
+    // its own name until the commit.
+    const std::vector<std::string> before = dir.names();
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(before[0].size(), std::string(".A.DBF.xxxxxx").size()) << before[0];
+    EXPECT_TRUE(before[0].starts_with(".A.DBF.")) << before[0];
+    EXPECT_EQ(before[1], "A.DB2");
+#endif
     if (commit) {
       EXPECT_EQ(file_system.commit_output(out), 0);
       EXPECT_EQ(dir.read("A.DBF"), OUTPUT_BYTES);
