@@ -40,7 +40,9 @@ enum class NameHolds { NOTHING, REGULAR_FILE, LINK, OTHER };
 // output made under it: what the creation, the commit and the abandoning of
 // one output act on.
 struct OutputName {
-  std::string path;  // as found: host bytes, each component spelled as on disk
+  // As found: host bytes, each component spelled as on disk; empty when
+  // the name leads to no path (no output can be made under it).
+  std::string path;
   NameHolds holds = NameHolds::NOTHING;
   // What the lookup was told of the name itself, a link not followed: on
   // POSIX its type and permission bits, owner and group; on Windows its

@@ -10,7 +10,6 @@
 #include <time.h>
 
 #include <span>
-#include <string>
 #include <vector>
 
 namespace upgrade::host::system {

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "host/temporary_output.h"
-#include "host/windows/device_names.h"
 #include "host/windows/error_numbers.h"
 #include "host/windows/path_syntax.h"
 #include "host/windows/temporary_output.h"
