@@ -12,20 +12,14 @@ bool ConversionFiles::open_input(const host::FileName& name) {
 }
 
 void ConversionFiles::find_output(const host::FileName& name) {
-  output_name_ = {host::NameKind::FOUND, file_system_.found_name(name).bytes};
-  output_is_input_ = file_system_.names_open_file(output_name_, input_);
-  output_identity_ = output_is_input_ ? std::nullopt : file_system_.identity(output_name_);
+  output_ = file_system_.find_output(name, input_);
+  output_identity_ = output_.is_input ? std::nullopt : output_.identity;
 }
 
-bool ConversionFiles::create_output() {
-  const auto file = file_system_.create_output(output_name_);
-  if (!file) return false;
-  output_ = *file;
-  return true;
-}
+bool ConversionFiles::create_output() { return file_system_.create_output(output_); }
 
 void ConversionFiles::commit() {
-  if (const int error = file_system_.close(output_); error != 0) {
+  if (const int error = file_system_.close(output_.file); error != 0) {
     throw engine::RunTimeError{error, engine::ErrorSite::CLOSE_OUTPUT};
   }
   const host::FileHandle input = input_;
@@ -36,14 +30,14 @@ void ConversionFiles::commit() {
   if (const int error = file_system_.commit_output(output_); error != 0) {
     throw engine::RunTimeError{error, engine::ErrorSite::CLOSE_OUTPUT};
   }
-  output_ = -1;
-  output_identity_ = file_system_.identity(output_name_);
+  output_.file = -1;
+  output_identity_ = output_.identity;
 }
 
 void ConversionFiles::abandon_output() {
-  if (output_ < 0) return;
+  if (output_.file < 0) return;
   file_system_.abandon_output(output_);
-  output_ = -1;
+  output_.file = -1;
 }
 
 void ConversionFiles::release_input() {

@@ -24,7 +24,7 @@ class ConversionFiles {
   void find_output(const host::FileName& name);
   // Whether the output's name names the open input (the same name, a link
   // to it, or another spelling of it): creating the output would empty it.
-  bool output_is_input() const { return output_is_input_; }
+  bool output_is_input() const { return output_.is_input; }
   // The identity of the file the output's name names (a link followed):
   // before create_output, of what is there now (nothing when nothing is);
   // after commit, of the new output.
@@ -34,7 +34,7 @@ class ConversionFiles {
   bool create_output();
 
   host::FileHandle input() const { return input_; }
-  host::FileHandle output() const { return output_; }
+  host::FileHandle output() const { return output_.file; }
 
   // The output is written whole: it is closed, then the input, and the
   // output takes its name. A failure is a run-time error at CLOSE_OUTPUT
@@ -51,9 +51,7 @@ class ConversionFiles {
  private:
   host::FileSystem& file_system_;
   host::FileHandle input_ = -1;
-  host::FileHandle output_ = -1;  // until committed or abandoned
-  host::FileName output_name_;    // as found
-  bool output_is_input_ = false;
+  host::OutputName output_;  // its file until committed or abandoned
   std::optional<host::FileIdentity> output_identity_;
 };
 

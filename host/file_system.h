@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "host/file_name.h"
@@ -32,6 +33,35 @@ struct FileIdentity {
   auto operator<=>(const FileIdentity&) const = default;
 };
 
+// What a name holds, as the output's lookup found it.
+enum class NameHolds { NOTHING, REGULAR_FILE, LINK, OTHER };
+
+// The output's name, resolved once by FileSystem::find_output, and the
+// output made under it: what the creation, the commit and the abandoning of
+// one output act on.
+struct OutputName {
+  // As found: host bytes, each component spelled as on disk; empty when
+  // the name leads to no path (no output can be made under it).
+  std::string path;
+  NameHolds holds = NameHolds::NOTHING;
+  // What the lookup was told of the name itself, a link not followed: on
+  // POSIX its type and permission bits, owner and group; on Windows its
+  // attributes (in `mode`).
+  struct Seen {
+    std::uint32_t mode = 0;
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+  } seen;
+  // Whether the name names the file open as the input.
+  bool is_input = false;
+  // Of the file the name names, a link followed: nothing when it names
+  // none (or the file system cannot tell); after commit_output, of the new
+  // output.
+  std::optional<FileIdentity> identity;
+  // The output, from create_output until it is committed or abandoned.
+  FileHandle file = -1;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -47,40 +77,41 @@ class FileSystem {
   // matches); the empty name stays as it is.
   virtual FileName found_name(const FileName& name) = 0;
 
-  // Starts the output `name`. Its bytes go to a new file beside it that takes
-  // the name only at commit_output; until then a file of that name keeps its
-  // bytes, and a symbolic link of that name is replaced, never followed. A
-  // replaced file's owner, group, permission bits, ACL and other attributes
-  // go over to the new file as far as allowed, and no one gains a right.
-  // Where the name holds something else than a regular file (a device), or
-  // the directory refuses this user a new file while the file of that name
-  // may be written, that file is emptied and written in place. Nothing when
-  // the output cannot be made: also for an existing file that nobody may
-  // write, a file system with no room or inode left, or an ACL that the new
-  // file cannot keep; the old output then stays as it is.
-  virtual std::optional<FileHandle> create_output(const FileName& name) = 0;
+  // Looks the output's name up once, through its folder, which the file
+  // system opens (or takes the one kept from the last output there) and
+  // holds for this output until it is committed or abandoned, so that a
+  // folder renamed or replaced in between cannot move the output: what the
+  // name holds now, whether it names the very file open as `input` (the
+  // same name, a link to it, another spelling of it), and what it names.
+  // The creation, the commit and the abandoning act on what it found.
+  virtual OutputName find_output(const FileName& name, FileHandle input) = 0;
+
+  // Starts the output found: its handle goes to `output.file`. Its bytes
+  // go to a new file beside it that takes the name only at commit_output;
+  // until then a file of that name keeps its bytes, and a symbolic link of
+  // that name is replaced, never followed. A replaced file's owner, group,
+  // permission bits, ACL and other attributes go over to the new file as
+  // far as allowed, and no one gains a right. Where the name holds
+  // something else than a regular file (a device), or the directory refuses
+  // this user a new file while the file of that name may be written, that
+  // file is emptied and written in place. False when the output cannot be
+  // made: also for an existing file that nobody may write, a file system
+  // with no room or inode left, or an ACL that the new file cannot keep; the
+  // old output then stays as it is.
+  virtual bool create_output(OutputName& output) = 0;
 
   // Gives the output, written and closed, its name: 0 or the error number.
-  // An output written in place has it already.
-  virtual int commit_output(FileHandle /*output*/) { return 0; }
+  // An output written in place has it already. `output.identity` is then
+  // the new output's.
+  virtual int commit_output(OutputName& /*output*/) { return 0; }
 
   // Removes an output that was not committed, closing it first if it is
   // still open. An output written in place keeps what was written.
-  virtual void abandon_output(FileHandle /*output*/) {}
-
-  // Whether `name` names the very file that is open as `input` (the same
-  // name, a link to it, or another spelling of it). The host may open the
-  // folder of `name` here and keep it for create_output of the same name,
-  // so that a folder renamed or replaced in between cannot move the output.
-  virtual bool names_open_file(const FileName& name, FileHandle input) = 0;
+  virtual void abandon_output(OutputName& /*output*/) {}
 
   // Whether `name` names a directory (through a link too). A file system
   // that has none says no.
   virtual bool is_directory(const FileName& /*name*/) { return false; }
-
-  // The identity of the file `name` names, a link followed; nothing when it
-  // names none (or the file system cannot tell).
-  virtual std::optional<FileIdentity> identity(const FileName& /*name*/) { return std::nullopt; }
 
   // Reads up to `count` bytes; fewer only when the input ends within them
   // (0 when it has ended already). A break while the read waits for bytes

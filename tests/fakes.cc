@@ -64,12 +64,31 @@ std::size_t MemoryFileSystem::open_handles() const {
       std::count_if(handles_.begin(), handles_.end(), [](const Open& o) { return o.open; }));
 }
 
-std::optional<host::FileHandle> MemoryFileSystem::create_output(const host::FileName& name) {
-  const std::string output = found(name);  // a link of that name is replaced, not followed
+host::OutputName MemoryFileSystem::find_output(const host::FileName& name, host::FileHandle input) {
+  host::OutputName output;
+  if (name.bytes.empty()) return output;
+  output.path = found(name);
+  const auto alias = aliases.find(output.path);
+  const std::string file = alias == aliases.end() ? output.path : alias->second;
+  if (alias != aliases.end()) {
+    output.holds = host::NameHolds::LINK;
+  } else if (devices.count(file) || directories.count(file)) {
+    output.holds = host::NameHolds::OTHER;
+  } else if (files.count(file)) {
+    output.holds = host::NameHolds::REGULAR_FILE;
+  }
+  output.is_input = input >= 3 && files.count(file) && handle(input).name == file;
+  output.identity = identity(file);
+  return output;
+}
+
+bool MemoryFileSystem::create_output(host::OutputName& found_output) {
+  const std::string& output = found_output.path;  // a link of that name is replaced, not followed
+  if (output.empty()) return false;
   const bool link = aliases.count(output) != 0;
-  if (!link && read_only[output]) return std::nullopt;
+  if (!link && read_only[output]) return false;
   const bool in_place = devices.count(output) != 0 || (no_new_files && !link && files.count(output) != 0);
-  if (no_new_files && !in_place) return std::nullopt;
+  if (no_new_files && !in_place) return false;
   created.push_back(output);
   if (in_place) {
     files[output].clear();
@@ -79,33 +98,30 @@ std::optional<host::FileHandle> MemoryFileSystem::create_output(const host::File
     files[temporary].clear();
     handles_.push_back({temporary, output});
   }
-  return static_cast<host::FileHandle>(handles_.size() + 2);
+  found_output.file = static_cast<host::FileHandle>(handles_.size() + 2);
+  return true;
 }
 
-int MemoryFileSystem::commit_output(host::FileHandle output) {
+int MemoryFileSystem::commit_output(host::OutputName& output) {
   ++commits;
   if (fault && fault->operation == Fault::COMMIT && fault->nth == commits) return fault->error;
-  Open& open = handle(output);
-  if (open.output_name.empty()) return 0;  // written in place
-  aliases.erase(open.output_name);
-  files[open.output_name] = std::move(files.at(open.name));
-  files.erase(open.name);
-  open.name = open.output_name;
-  open.output_name.clear();
+  Open& open = handle(output.file);
+  if (!open.output_name.empty()) {
+    aliases.erase(open.output_name);
+    files[open.output_name] = std::move(files.at(open.name));
+    files.erase(open.name);
+    open.name = open.output_name;
+    open.output_name.clear();
+  }
+  output.identity = identity(open.name);
   return 0;
 }
 
-void MemoryFileSystem::abandon_output(host::FileHandle output) {
+void MemoryFileSystem::abandon_output(host::OutputName& output) {
   ++abandons;
-  Open& open = handle(output);
+  Open& open = handle(output.file);
   open.open = false;
   if (!open.output_name.empty()) files.erase(open.name);
-}
-
-bool MemoryFileSystem::names_open_file(const host::FileName& name, host::FileHandle input) {
-  if (input == 0) return false;
-  const std::string file = target(name);
-  return files.count(file) && handle(input).name == file;
 }
 
 bool MemoryFileSystem::is_directory(const host::FileName& name) {
@@ -114,9 +130,12 @@ bool MemoryFileSystem::is_directory(const host::FileName& name) {
   return !directory.bytes.empty() && directories.count(target(directory)) != 0;
 }
 
-std::optional<host::FileIdentity> MemoryFileSystem::identity(const host::FileName& name) {
-  if (name.bytes.empty()) return std::nullopt;
-  const std::string file = target(name);
+host::FileHandle create_output(host::FileSystem& file_system, const host::FileName& name) {
+  host::OutputName output = file_system.find_output(name, -1);
+  return file_system.create_output(output) ? output.file : -1;
+}
+
+std::optional<host::FileIdentity> MemoryFileSystem::identity(const std::string& file) {
   if (!files.count(file) && !directories.count(file)) return std::nullopt;
   return host::FileIdentity{0, numbers_.emplace(file, numbers_.size() + 1).first->second};
 }

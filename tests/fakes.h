@@ -106,13 +106,12 @@ class MemoryFileSystem : public host::FileSystem {
 
   std::optional<host::FileHandle> open_input(const host::FileName& name) override;
   host::FileName found_name(const host::FileName& name) override;
-  std::optional<host::FileHandle> create_output(const host::FileName& name) override;
-  int commit_output(host::FileHandle output) override;
-  void abandon_output(host::FileHandle output) override;
-  bool names_open_file(const host::FileName& name, host::FileHandle input) override;
+  // The identity is a number for each file name, the same through an alias.
+  host::OutputName find_output(const host::FileName& name, host::FileHandle input) override;
+  bool create_output(host::OutputName& output) override;
+  int commit_output(host::OutputName& output) override;
+  void abandon_output(host::OutputName& output) override;
   bool is_directory(const host::FileName& name) override;
-  // A number for each file name, the same through an alias.
-  std::optional<host::FileIdentity> identity(const host::FileName& name) override;
   host::IoResult read(host::FileHandle file, std::uint8_t* buffer, std::size_t count) override;
   // Files have a size and are read at offsets; the standard input is a
   // stream, as a pipe is. A read at an offset counts among the reads, and
@@ -124,7 +123,8 @@ class MemoryFileSystem : public host::FileSystem {
   int close(host::FileHandle file) override;
 
  private:
-  std::map<std::string, std::uint64_t> numbers_;         // the identities handed out
+  std::map<std::string, std::uint64_t> numbers_;  // the identities handed out
+  std::optional<host::FileIdentity> identity(const std::string& file);
   std::string found(const host::FileName& name) const;   // the key the name finds
   std::string target(const host::FileName& name) const;  // after the aliases
   struct Open {
@@ -148,6 +148,10 @@ class CapturedOutput : public host::StandardOutput {
 };
 
 std::vector<std::uint8_t> bytes(std::string_view text);
+
+// The output `name` found (as no input's) and created on `file_system`, as
+// the driver makes one: its handle, -1 when it cannot be made.
+host::FileHandle create_output(host::FileSystem& file_system, const host::FileName& name);
 
 // A terminal that counts what the console asks of it, keeps nothing, and
 // types the keys it is given.
@@ -193,8 +197,15 @@ class CountingFiles : public host::FileSystem {
   explicit CountingFiles(const std::vector<std::uint8_t>& input) : input_(input) {}
   std::optional<host::FileHandle> open_input(const host::FileName&) override { return 3; }
   host::FileName found_name(const host::FileName& name) override { return name; }
-  std::optional<host::FileHandle> create_output(const host::FileName&) override { return 4; }
-  bool names_open_file(const host::FileName&, host::FileHandle) override { return false; }
+  host::OutputName find_output(const host::FileName& name, host::FileHandle) override {
+    host::OutputName output;
+    output.path = name.bytes;
+    return output;
+  }
+  bool create_output(host::OutputName& output) override {
+    output.file = 4;
+    return true;
+  }
   host::IoResult read(host::FileHandle, std::uint8_t* buffer, std::size_t count) override {
     const std::size_t n = std::min(count, input_.size() - offset_);
     std::memcpy(buffer, input_.data() + offset_, n);

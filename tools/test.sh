@@ -7,10 +7,14 @@
 #             (unit, e2e, faults, compat, install)
 #   sanitize  the unit and fault tests with AddressSanitizer and
 #             UndefinedBehaviorSanitizer
+#   portable  the Release build of the portable POSIX host (POSIX calls only,
+#             UPGRADE_PORTABLE_POSIX) with the tests; the unit, end-to-end
+#             and fault suites
 #   fuzz      a bounded fuzz run of the conversion (30 s)
 #   windows   the cross-build with mingw-w64, its tests under Wine, and the
 #             Windows programs against the Linux ones
-#   all       release, sanitize, fuzz and windows: the default, and what CI runs
+#   all       release, sanitize, portable, fuzz and windows: the default, and
+#             what CI runs
 #
 # Each stage needs the Debian packages of its section in
 # tools/test-packages.txt. Run as root, the test command installs the missing
@@ -23,10 +27,10 @@ cd "$(dirname "$0")/.."
 
 stage=${1:-all}
 case $stage in
-  quick | release | sanitize | fuzz | windows) stages=$stage ;;
-  all) stages="release sanitize fuzz windows" ;;
+  quick | release | sanitize | portable | fuzz | windows) stages=$stage ;;
+  all) stages="release sanitize portable fuzz windows" ;;
   *)
-    echo "usage: tools/test.sh [quick|release|sanitize|fuzz|windows|all]" >&2
+    echo "usage: tools/test.sh [quick|release|sanitize|portable|fuzz|windows|all]" >&2
     exit 2
     ;;
 esac
@@ -129,6 +133,15 @@ stage_sanitize() {
     -DUPGRADE_BENCHMARKS=OFF >/dev/null
   cmake --build build-sanitize -j "$jobs" --target unit_tests engine_alone_tests fault_tests fault_program_tests
   ctest --test-dir build-sanitize --output-on-failure -j "$jobs" -L 'unit|faults'
+}
+
+stage_portable() {
+  echo "== build and test (Release) of the portable POSIX host: unit, end-to-end and fault suites"
+  cmake -S . -B build-portable -DUPGRADE_WERROR=ON -DCMAKE_BUILD_TYPE=Release -DUPGRADE_PORTABLE_POSIX=ON \
+    -DUPGRADE_TESTS=ON -DUPGRADE_BENCHMARKS=OFF >/dev/null
+  cmake --build build-portable -j "$jobs" --target upgrade_de upgrade_en unit_tests engine_alone_tests fault_tests \
+    fault_program_tests e2e_tests
+  ctest --test-dir build-portable --output-on-failure -j "$jobs" -L 'unit|e2e|faults' -E 'WindowsConsole'
 }
 
 stage_fuzz() {

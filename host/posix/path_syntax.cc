@@ -15,4 +15,10 @@ std::string folder_to_search(const std::string& path, bool first) {
 
 const PathSyntax POSIX_PATHS{'/', "/", no_root, folder_to_search};
 
+PathParts split_path(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
 }  // namespace upgrade::host

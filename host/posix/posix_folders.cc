@@ -63,14 +63,13 @@ class PosixFolders : public Folders {
 
 FolderState folder_state(const struct stat& directory) { return state_of(directory); }
 
+FileIdentity file_identity(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
 Folders& host_folders() {
   static PosixFolders folders;
   return folders;
-}
-
-std::optional<std::string> to_host_path(const FileName& name) {
-  FolderListings listings(host_folders());
-  return to_host_path(name, listings);
 }
 
 }  // namespace upgrade::host

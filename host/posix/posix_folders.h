@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "host/file_system.h"
 #include "host/lookup/path_walk.h"
 
 namespace upgrade::host {
@@ -11,5 +12,8 @@ namespace upgrade::host {
 // The identity and stamp of a folder, from what stat said of it, as the
 // listings know them.
 FolderState folder_state(const struct stat& directory);
+
+// Which file `info` tells of.
+FileIdentity file_identity(const struct stat& info);
 
 }  // namespace upgrade::host

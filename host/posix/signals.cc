@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "host/break_flag.h"
+#include "host/posix/system_calls.h"
 #include "host/posix/tty_terminal.h"
 #include "host/screen_flags.h"
 #include "host/temporary_output.h"
@@ -37,8 +38,10 @@ void on_fault(int signal_number) {
 // Signals whose default action ends the process, besides SIGINT (the break),
 // SIGKILL and SIGSTOP (no handler sees them), SIGPIPE and SIGXFSZ (ignored,
 // so that the failed write reports its error) and the faults below.
-constexpr int ENDING_SIGNALS[] = {SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
-                                  SIGVTALRM, SIGPROF, SIGXCPU, SIGPOLL, SIGPWR,  SIGSTKFLT};
+// The system's own, the real-time ones among them, follow
+// (host/posix/system_calls.h).
+constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 constexpr int FAULT_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 // The fault handlers run on a stack of their own, so that a stack overflow
@@ -51,7 +54,7 @@ void install(int signal_number, void (*handler)(int)) {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
   action.sa_handler = handler;
-  // File operations go on; the key wait (ppoll) returns all the same.
+  // File operations go on; the key wait returns all the same.
   action.sa_flags = SA_RESTART;
   ::sigaction(signal_number, &action, nullptr);
 }
@@ -105,7 +108,7 @@ void install_signal_handlers() {
       ::sigaction(signal_number, &found, nullptr);
   };
   for (const int signal_number : ENDING_SIGNALS) install_ending(signal_number, on_fatal_signal, 0);
-  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+  for (const int signal_number : system::other_ending_signals())
     install_ending(signal_number, on_fatal_signal, 0);
   stack_t stack{};
   stack.ss_sp = fault_stack;

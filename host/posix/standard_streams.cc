@@ -6,19 +6,10 @@
 #include <cerrno>
 #include <string>
 
+#include "host/posix/write_all.h"
+
 namespace upgrade::host {
 namespace {
-
-int write_all(int stream, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(stream, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return ENOSPC;  // a write that stores nothing
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
 
 class PosixStandardOutput : public StandardOutput {
  public:

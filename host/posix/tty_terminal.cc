@@ -1,7 +1,6 @@
 #include "host/posix/tty_terminal.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,6 +11,8 @@
 #include <memory>
 
 #include "host/break_flag.h"
+#include "host/posix/system_calls.h"
+#include "host/posix/write_all.h"
 #include "host/screen_flags.h"
 #include "host/terminal.h"
 
@@ -54,19 +55,9 @@ void set_mode(const termios& mode) {
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
-void write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // console output does not fail; nothing to do about it
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-}
-
 int poll_read_byte(int fd, int timeout_ms) {
   // The break key must not be lost between the caller's last test of the
-  // flag and the wait: SIGINT stays blocked until ppoll unblocks it
+  // flag and the wait: SIGINT stays blocked until the wait unblocks it
   // atomically, and a break that came before is seen here. So are a resize
   // and a stop, which the console answers by drawing the line again; not
   // within a key's bytes (a timed wait), which come together anyway.
@@ -79,9 +70,8 @@ int poll_read_byte(int fd, int timeout_ms) {
   int ready = -1;
   errno = EINTR;
   if (!break_pending() && !(timeout_ms < 0 && (resize_pending() || resume_pending()))) {
-    pollfd request{fd, POLLIN, 0};
     const timespec timeout{timeout_ms / 1000, (timeout_ms % 1000) * 1000000L};
-    ready = ::ppoll(&request, 1, timeout_ms < 0 ? nullptr : &timeout, &waiting);
+    ready = system::wait_readable(fd, timeout_ms < 0 ? nullptr : &timeout, &waiting);
   }
   const int poll_error = errno;
   ::sigprocmask(SIG_UNBLOCK, &interrupt, nullptr);
@@ -116,7 +106,8 @@ class TtyTerminal : public Terminal {
     return 80;
   }
 
-  void write(std::string_view bytes) override { write_all(fd_, bytes.data(), bytes.size()); }
+  // Console output does not fail; nothing to do about it if it does.
+  void write(std::string_view bytes) override { write_all(fd_, bytes); }
 
   void begin_line_input() override {
     termios raw = quiet_mode();
@@ -154,7 +145,7 @@ class StreamTerminal : public Terminal {
  public:
   bool is_interactive() const override { return false; }
   int width() override { return 80; }
-  void write(std::string_view bytes) override { write_all(STDERR_FILENO, bytes.data(), bytes.size()); }
+  void write(std::string_view bytes) override { write_all(STDERR_FILENO, bytes); }
   void begin_line_input() override {}
   void end_line_input() override {}
   int read_byte(int timeout_ms) override { return poll_read_byte(STDIN_FILENO, timeout_ms); }
@@ -165,7 +156,7 @@ class StreamTerminal : public Terminal {
 
 void put_terminal_back() {
   restore_terminal();
-  if (saved.fd >= 0) write_all(saved.fd, RENDITION_NORMAL, sizeof RENDITION_NORMAL - 1);
+  if (saved.fd >= 0) write_all(saved.fd, {RENDITION_NORMAL, sizeof RENDITION_NORMAL - 1});
 }
 
 void resume_terminal() {

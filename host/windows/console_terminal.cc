@@ -14,6 +14,7 @@
 #include "host/windows/console_control.h"
 #include "host/windows/console_keys.h"
 #include "host/windows/wide_text.h"
+#include "host/windows/write_all.h"
 
 namespace upgrade::host::windows {
 namespace {
@@ -37,14 +38,6 @@ void restore_modes() {
                   nullptr);
   ::SetConsoleMode(saved.input, saved.input_mode);
   ::SetConsoleMode(saved.output, saved.output_mode);
-}
-
-void write_file(HANDLE handle, std::string_view bytes) {
-  while (!bytes.empty()) {
-    DWORD n = 0;
-    if (!::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr) || n == 0) return;
-    bytes.remove_prefix(n);
-  }
 }
 
 class ConsoleTerminal : public Terminal {
@@ -80,14 +73,8 @@ class ConsoleTerminal : public Terminal {
   void write(std::string_view bytes) override {
     // One update of the screen as UTF-16 text, in one call where the console
     // takes it whole.
-    const std::wstring wide = utf8_to_wide_replacing(bytes);
-    std::wstring_view text = wide;
-    while (!text.empty()) {
-      DWORD n = 0;
-      if (!::WriteConsoleW(output_, text.data(), static_cast<DWORD>(text.size()), &n, nullptr) || n == 0)
-        return;
-      text.remove_prefix(n);
-    }
+    // Console output does not fail; nothing to do about it if it does.
+    write_console_all(output_, utf8_to_wide_replacing(bytes));
   }
 
   void begin_line_input() override {
@@ -155,7 +142,7 @@ class StreamTerminal : public Terminal {
  public:
   bool is_interactive() const override { return false; }
   int width() override { return 80; }
-  void write(std::string_view bytes) override { write_file(::GetStdHandle(STD_ERROR_HANDLE), bytes); }
+  void write(std::string_view bytes) override { write_all(::GetStdHandle(STD_ERROR_HANDLE), bytes); }
   void begin_line_input() override {}
   void end_line_input() override {}
 

@@ -47,4 +47,14 @@ std::size_t root_length(std::string_view name) {
 
 const PathSyntax WINDOWS_PATHS{'\\', "/\\", root_length, folder_to_search};
 
+std::size_t last_component_at(std::string_view path) {
+  const std::size_t separator = path.find_last_of("\\/:");
+  return separator == std::string_view::npos ? 0 : separator + 1;
+}
+
+std::size_t last_component_at(std::wstring_view path) {
+  const std::size_t separator = path.find_last_of(L"\\/:");
+  return separator == std::wstring_view::npos ? 0 : separator + 1;
+}
+
 }  // namespace upgrade::host::windows

@@ -19,4 +19,9 @@ std::size_t root_length(std::string_view name);
 
 extern const PathSyntax WINDOWS_PATHS;
 
+// Where the last component of a path begins: after its last '\', '/' or the
+// ':' of a drive (0 when it has none of them).
+std::size_t last_component_at(std::string_view path);
+std::size_t last_component_at(std::wstring_view path);
+
 }  // namespace upgrade::host::windows

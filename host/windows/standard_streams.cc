@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <string>
 
-#include "host/windows/error_numbers.h"
 #include "host/windows/wide_text.h"
+#include "host/windows/write_all.h"
 
 namespace upgrade::host {
 
@@ -31,38 +31,18 @@ bool open_standard_streams() {
 
 namespace {
 
-// The bytes as they are, with no CR added to a line end, or UTF-16 text on a
-// console.
-// The error number of the write that failed just now.
-int write_error(BOOL written) { return written ? ENOSPC : windows::error_number(::GetLastError()); }
-
 // Writes to one of the standard streams; 0 or the error number.
 int write_stream(DWORD stream, std::string_view text) {
   const HANDLE out = ::GetStdHandle(stream);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) return EBADF;
   // The console takes UTF-16 text, whatever its code page; a file or a pipe
-  // gets the bytes as they are.
+  // gets the bytes as they are, with no CR added to a line end: WriteFile,
+  // not the C library, whose text mode would turn the report's CR LF into
+  // CR CR LF.
   DWORD mode = 0;
-  if (::GetConsoleMode(out, &mode)) {
-    const std::wstring wide = windows::utf8_to_wide_replacing(text);
-    std::wstring_view rest = wide;
-    while (!rest.empty()) {
-      DWORD n = 0;
-      const BOOL written = ::WriteConsoleW(out, rest.data(), static_cast<DWORD>(rest.size()), &n, nullptr);
-      if (!written || n == 0) return write_error(written);
-      rest.remove_prefix(n);
-    }
-    return 0;
-  }
-  // WriteFile, not the C library: its text mode would turn the report's
-  // CR LF into CR CR LF.
-  while (!text.empty()) {
-    DWORD n = 0;
-    const BOOL written = ::WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &n, nullptr);
-    if (!written || n == 0) return write_error(written);
-    text.remove_prefix(n);
-  }
-  return 0;
+  if (::GetConsoleMode(out, &mode))
+    return windows::write_console_all(out, windows::utf8_to_wide_replacing(text));
+  return windows::write_all(out, text);
 }
 
 class WindowsStandardOutput : public StandardOutput {

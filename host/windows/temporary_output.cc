@@ -7,12 +7,12 @@
 
 #include "host/temporary_output.h"
 #include "host/windows/error_numbers.h"
+#include "host/windows/path_syntax.h"
 
 namespace upgrade::host::windows {
 
 std::optional<TemporaryFile> create_temporary_beside(const std::wstring& target) {
-  const std::size_t separator = target.find_last_of(L"\\/:");
-  const std::wstring folder = separator == std::wstring::npos ? L"" : target.substr(0, separator + 1);
+  const std::wstring folder = target.substr(0, last_component_at(target));
   // Named after the process and a counter: CREATE_NEW fails rather than
   // take a name that exists, and the next number is tried.
   for (unsigned attempt = 0; attempt < 1000; ++attempt) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/windows/path_syntax.h"
 #include "text/cp437.h"
 
 namespace upgrade::host::windows {
@@ -87,8 +88,7 @@ std::vector<std::string> expand_wildcards(const std::vector<CommandArgument>& ar
   std::vector<std::string> out;
   for (const CommandArgument& argument : arguments) {
     const std::string& text = argument.text;
-    const std::size_t separator = text.find_last_of("\\/:");
-    const std::size_t last = separator == std::string::npos ? 0 : separator + 1;
+    const std::size_t last = last_component_at(text);
     bool pattern = false;
     for (std::size_t i = last; i < text.size(); ++i) {
       if ((text[i] == '*' || text[i] == '?') && !argument.quoted[i]) pattern = true;

@@ -1,18 +1,24 @@
 // The file system of this host, through the Windows API: files opened in
-// binary by their UTF-16 names, never a device.
+// binary by their UTF-16 names, never a device. Its parts are one source
+// each: the input and the handle table (windows_input.cc), the output and its
+// commit (windows_output.cc); the temporary file and ReplaceFileW, which
+// keeps the replaced file's security settings, are host/windows/
+// temporary_output.h.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "host/file_system.h"
+#include "host/lookup/host_path.h"
 #include "host/lookup/path_walk.h"
 
 namespace upgrade::host::windows {
 
 class WindowsFileSystem : public FileSystem {
  public:
-  WindowsFileSystem();
+  // The lookups go to `folders` (the host's, or a test's wrapper of them).
+  explicit WindowsFileSystem(Folders& folders = host_folders());
   ~WindowsFileSystem() override;
   WindowsFileSystem(const WindowsFileSystem&) = delete;
   WindowsFileSystem& operator=(const WindowsFileSystem&) = delete;
@@ -21,27 +27,24 @@ class WindowsFileSystem : public FileSystem {
   // Directories separated by '/' after the drive or share, so that the
   // output's name can be put beside it.
   FileName found_name(const FileName& name) override;
-  std::optional<FileHandle> create_output(const FileName& name) override;
-  int commit_output(FileHandle output) override;
-  void abandon_output(FileHandle output) override;
-  bool names_open_file(const FileName& name, FileHandle input) override;
+  // The identity is the volume serial number and the file index.
+  OutputName find_output(const FileName& name, FileHandle input) override;
+  bool create_output(OutputName& output) override;
+  int commit_output(OutputName& output) override;
+  void abandon_output(OutputName& output) override;
   bool is_directory(const FileName& name) override;
-  // The volume serial number and the file index.
-  std::optional<FileIdentity> identity(const FileName& name) override;
   IoResult read(FileHandle file, std::uint8_t* buffer, std::size_t count) override;
   std::optional<std::uint64_t> size(FileHandle file) override;
   IoResult read_at(FileHandle file, std::uint64_t offset, std::uint8_t* buffer, std::size_t count) override;
   IoResult write(FileHandle file, const std::uint8_t* buffer, std::size_t count) override;
   int close(FileHandle file) override;
 
-  // Folders read for the case-insensitive lookup of names: each once a
-  // run, whatever number of names the run looks up in it.
-  int directories_listed() const { return listings_.directories_read(); }
-
  private:
   // The UTF-16 path of a name; nothing for a name that reaches a device
   // (CON, NUL, COM1, \\.\...).
   std::optional<std::wstring> file_path(const FileName& name);
+  // ReadFile and WriteFile take at most a DWORD's worth at a time.
+  static constexpr std::size_t MAX_CALL = 1u << 30;
   // FileHandle 0 is the standard input; the others index this table from 1.
   // The handles are void* here, so that users of the class need no
   // <windows.h>.
@@ -53,13 +56,15 @@ class WindowsFileSystem : public FileSystem {
   std::vector<void*> handles_;
 
   // The output from create_output until it is committed or abandoned.
-  struct Output {
+  struct MadeOutput {
     FileHandle file = -1;
     bool open = false;
     std::wstring temporary;  // empty when written in place
     std::wstring target;
   };
-  Output output_;
+  MadeOutput output_;
+  // Removes the output made and not committed.
+  void abandon_made();
   // The output's folder, held from the same-file check to the commit or
   // abandon of the output, shared for reading and writing but not for
   // deleting: while it is held, nobody can rename or remove the folder, so

@@ -89,11 +89,10 @@ class WindowsFolders : public Folders {
 }  // namespace
 
 std::optional<FolderState> state_of_folder_holding(const std::string& path) {
-  const std::size_t at = path.find_last_of("\\/:");
+  const std::size_t at = last_component_at(path);
   // "C:NAME" is in the current folder of drive C.
-  const std::string folder = at == std::string::npos
-                                 ? "."
-                                 : (path[at] == ':' ? path.substr(0, at + 1) + "." : path.substr(0, at + 1));
+  const std::string folder =
+      at == 0 ? "." : (path[at - 1] == ':' ? path.substr(0, at) + "." : path.substr(0, at));
   return host_folders().state(folder);
 }
 
@@ -104,11 +103,6 @@ namespace upgrade::host {
 Folders& host_folders() {
   static windows::WindowsFolders folders;
   return folders;
-}
-
-std::optional<std::string> to_host_path(const FileName& name) {
-  FolderListings listings(host_folders());
-  return to_host_path(name, listings);
 }
 
 }  // namespace upgrade::host

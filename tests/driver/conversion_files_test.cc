@@ -22,8 +22,8 @@ class CallLog : public MemoryFileSystem {
     calls.push_back("close " + std::to_string(file));
     return MemoryFileSystem::close(file);
   }
-  int commit_output(host::FileHandle output) override {
-    calls.push_back("commit " + std::to_string(output));
+  int commit_output(host::OutputName& output) override {
+    calls.push_back("commit " + std::to_string(output.file));
     return MemoryFileSystem::commit_output(output);
   }
   std::vector<std::string> calls;

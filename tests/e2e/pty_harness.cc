@@ -485,7 +485,10 @@ bool Session::wait_for_system_call(std::initializer_list<long> numbers) {
 }
 
 bool Session::wait_for_key_wait() {
-#ifdef SYS_poll
+#ifdef UPGRADE_PORTABLE_POSIX
+  // The portable host waits in pselect.
+  return wait_for_system_call({SYS_pselect6});
+#elif defined(SYS_poll)
   return wait_for_system_call({SYS_poll, SYS_ppoll});
 #else
   return wait_for_system_call({SYS_ppoll});

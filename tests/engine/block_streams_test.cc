@@ -176,7 +176,7 @@ struct WriterFixture {
   }
   const std::vector<std::uint8_t>& out() { return fs.written(output); }
   MemoryFileSystem fs;
-  host::FileHandle output = *fs.create_output({.bytes = "OUT"});
+  host::FileHandle output = testing::create_output(fs, {.bytes = "OUT"});
   BlockWriter writer{fs};
 };
 

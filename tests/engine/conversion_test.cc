@@ -44,7 +44,7 @@ Outcome convert(const Bytes& input, testing::Reading reading = testing::Reading:
   const host::FileName name{.bytes = reading == testing::Reading::FILE ? "IN" : ""};
   run.check = conversion.start_input(*fs.open_input(name));
   if (run.check != InputCheck::DBASE2) return run;
-  const host::FileHandle output = *fs.create_output({.bytes = "OUT"});
+  const host::FileHandle output = testing::create_output(fs, {.bytes = "OUT"});
   conversion.start_output(output);
   conversion.convert_header();
   driver::show_header(console, console::ENGLISH_MESSAGES, conversion.state().input,

@@ -39,8 +39,15 @@ class LoggingFileSystem : public host::FileSystem {
 
   std::optional<host::FileHandle> open_input(const host::FileName&) override { return INPUT; }
   host::FileName found_name(const host::FileName& name) override { return name; }
-  std::optional<host::FileHandle> create_output(const host::FileName&) override { return OUTPUT; }
-  bool names_open_file(const host::FileName&, host::FileHandle) override { return false; }
+  host::OutputName find_output(const host::FileName& name, host::FileHandle) override {
+    host::OutputName output;
+    output.path = name.bytes;
+    return output;
+  }
+  bool create_output(host::OutputName& output) override {
+    output.file = OUTPUT;
+    return true;
+  }
 
   host::IoResult read(host::FileHandle file, std::uint8_t* buffer, std::size_t count) override {
     EXPECT_EQ(file, INPUT);
@@ -330,7 +337,7 @@ TEST(RecordCopy, RandomTablesGiveTheRulesOutputInBlockAndBufferPieces) {
       fs.max_write = max_write;
       Conversion conversion(fs);
       ASSERT_EQ(conversion.start_input(*fs.open_input({.bytes = "IN"})), InputCheck::DBASE2);
-      const host::FileHandle output = *fs.create_output({.bytes = "OUT"});
+      const host::FileHandle output = testing::create_output(fs, {.bytes = "OUT"});
       conversion.start_output(output);
       conversion.convert_header();
       conversion.convert_fields();

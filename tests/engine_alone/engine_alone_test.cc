@@ -31,8 +31,15 @@ class TwoFiles : public host::FileSystem {
 
   std::optional<host::FileHandle> open_input(const host::FileName&) override { return INPUT; }
   host::FileName found_name(const host::FileName& name) override { return name; }
-  std::optional<host::FileHandle> create_output(const host::FileName&) override { return OUTPUT; }
-  bool names_open_file(const host::FileName&, host::FileHandle) override { return false; }
+  host::OutputName find_output(const host::FileName& name, host::FileHandle) override {
+    host::OutputName output;
+    output.path = name.bytes;
+    return output;
+  }
+  bool create_output(host::OutputName& output) override {
+    output.file = OUTPUT;
+    return true;
+  }
   host::IoResult read(host::FileHandle file, std::uint8_t* buffer, std::size_t count) override {
     if (file != INPUT) return {0, EBADF};
     const std::size_t n = std::min(count, input_.size() - offset_);

@@ -686,8 +686,21 @@ TEST(RealFaults, ReplacedOutputKeepsItsAclAndAttributes) {
   const DetachedRun run = run_program(dir.path(), {"a.db2"});
   EXPECT_EQ(run.status, 0) << run.standard_error;
   EXPECT_EQ(read_bytes(dir / "A.DBF"), dbase3_file(4));
+#ifndef UPGRADE_PORTABLE_POSIX
   EXPECT_EQ(shell_output(dir.path(), acl), acl_before);
   EXPECT_EQ(shell_output(dir.path(), attributes), attributes_before);
+#else
+  // POSIX has no call for a file's other attributes: the portable host keeps
+  // none, and the ACL only where the system has the POSIX ACL calls, else
+  // the permission bits alone, as stat shows them (the group's are the
+  // ACL's mask).
+  EXPECT_EQ(shell_output(dir.path(), attributes), "");
+#ifdef UPGRADE_PORTABLE_ACL
+  EXPECT_EQ(shell_output(dir.path(), acl), acl_before);
+#else
+  EXPECT_EQ(shell_output(dir.path(), acl), "user::rw-\ngroup::rw-\nother::---\n\n");
+#endif
+#endif
   struct stat replaced;
   ASSERT_EQ(::stat((dir / "A.DBF").c_str(), &replaced), 0);
   EXPECT_EQ(replaced.st_mode & 07777, 0660u) << "the group bits are the ACL's mask";
@@ -712,6 +725,19 @@ TEST(RealFaults, AclThatTheNewFileCannotKeepLeavesTheOldOutput) {
 
   const DetachedRun run = run_command(dir.path(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
                                                    "--clear-groups", "--", UPGRADE_EN_PROGRAM, "a.db2"});
+#if defined(UPGRADE_PORTABLE_POSIX) && !defined(UPGRADE_PORTABLE_ACL)
+  // Without the POSIX ACL calls the portable host sees no ACL: the old
+  // output is replaced by a file of this user's with the rights it had
+  // (read and write through the ACL) and nobody else's.
+  EXPECT_EQ(run.status, 0) << run.standard_error;
+  struct stat replaced;
+  ASSERT_EQ(::stat((dir / "A.DBF").c_str(), &replaced), 0);
+  EXPECT_EQ(replaced.st_uid, 65534u);
+  EXPECT_EQ(replaced.st_mode & 07777, 0600u);
+  EXPECT_EQ(read_bytes(dir / "A.DBF"), dbase3_file(4));
+  EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"A.DB2", "A.DBF"})) << "a temporary file was left";
+  (void)before;
+#else
   EXPECT_EQ(run.status, 1) << run.standard_error;
   EXPECT_TRUE(contains(run.standard_error, CANNOT_CREATE)) << run.standard_error;
   EXPECT_EQ(state_of(dir / "A.DBF"), before);
@@ -720,6 +746,7 @@ TEST(RealFaults, AclThatTheNewFileCannotKeepLeavesTheOldOutput) {
   ASSERT_EQ(::stat((dir / "A.DBF").c_str(), &kept), 0);
   EXPECT_EQ(kept.st_uid, 1u);
   EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"A.DB2", "A.DBF"})) << "a temporary file was left";
+#endif
 }
 
 // Waits until some process holds a descriptor on a file whose path (as
@@ -813,7 +840,18 @@ TEST(RealFaults, AKilledRunLeavesNoFile) {
   writer.join();
   ASSERT_TRUE(killed);
   EXPECT_EQ(run.signal, SIGKILL) << run.describe();
+#ifndef UPGRADE_PORTABLE_POSIX
   EXPECT_EQ(listing(dir.path()), std::set<std::string>{"SLOW.DB2"}) << "a file was left";
+#else
+  // Without a file that has no name, the output is a temporary one beside
+  // its own name; an end that no handler sees leaves it there, and the old
+  // output (none here) untouched.
+  const std::set<std::string> left = listing(dir.path());
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_TRUE(left.begin()->starts_with(".SLOW.DBF.")) << *left.begin();
+  EXPECT_EQ(left.begin()->size(), std::string(".SLOW.DBF.xxxxxx").size()) << *left.begin();
+  EXPECT_EQ(*left.rbegin(), "SLOW.DB2");
+#endif
 }
 
 TEST(RealFaults, ClosedStandardStreamsTakeNoFile) {

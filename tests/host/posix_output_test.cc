@@ -31,15 +31,15 @@ int convert(PosixFileSystem& file_system, const fs::path& input, const fs::path&
             BeforeCommit before_commit) {
   const auto in = file_system.open_input(found(input));
   if (!in) return -1;
-  EXPECT_FALSE(file_system.names_open_file(found(output), *in));
-  const auto out = file_system.create_output(found(output));
-  if (!out) return -1;
-  EXPECT_EQ(file_system.write(*out, OUTPUT_BYTES.data(), OUTPUT_BYTES.size()).count, OUTPUT_BYTES.size());
-  EXPECT_EQ(file_system.close(*out), 0);
+  OutputName out = file_system.find_output(found(output), *in);
+  EXPECT_FALSE(out.is_input);
+  if (!file_system.create_output(out)) return -1;
+  EXPECT_EQ(file_system.write(out.file, OUTPUT_BYTES.data(), OUTPUT_BYTES.size()).count, OUTPUT_BYTES.size());
+  EXPECT_EQ(file_system.close(out.file), 0);
   EXPECT_EQ(file_system.close(*in), 0);
   before_commit();
-  const int error = file_system.commit_output(*out);
-  if (error != 0) file_system.abandon_output(*out);
+  const int error = file_system.commit_output(out);
+  if (error != 0) file_system.abandon_output(out);
   return error;
 }
 
@@ -51,17 +51,27 @@ TEST(PosixOutput, ANewOutputTakesItsNameOnlyWhenCommitted) {
     PosixFileSystem file_system;
     const auto in = file_system.open_input(found(dir / "A.DB2"));
     ASSERT_TRUE(in);
-    const auto out = file_system.create_output(found(dir / "A.DBF"));
-    ASSERT_TRUE(out);
-    ASSERT_EQ(file_system.write(*out, OUTPUT_BYTES.data(), OUTPUT_BYTES.size()).count, OUTPUT_BYTES.size());
-    ASSERT_EQ(file_system.close(*out), 0);
+    OutputName out = file_system.find_output(found(dir / "A.DBF"), *in);
+    ASSERT_TRUE(file_system.create_output(out));
+    ASSERT_EQ(file_system.write(out.file, OUTPUT_BYTES.data(), OUTPUT_BYTES.size()).count,
+              OUTPUT_BYTES.size());
+    ASSERT_EQ(file_system.close(out.file), 0);
     EXPECT_FALSE(fs::exists(dir / "A.DBF")) << "named before the commit";
+#ifdef UPGRADE_PORTABLE_POSIX
+    // Without a file that has no name, the output is a temporary one beside
+    // its own name until the commit.
+    const std::vector<std::string> before = dir.names();
+    ASSERT_EQ(before.size(), 2u);
+    EXPECT_EQ(before[0].size(), std::string(".A.DBF.xxxxxx").size()) << before[0];
+    EXPECT_TRUE(before[0].starts_with(".A.DBF.")) << before[0];
+    EXPECT_EQ(before[1], "A.DB2");
+#endif
     if (commit) {
-      EXPECT_EQ(file_system.commit_output(*out), 0);
+      EXPECT_EQ(file_system.commit_output(out), 0);
       EXPECT_EQ(dir.read("A.DBF"), OUTPUT_BYTES);
       EXPECT_EQ(dir.names(), (std::vector<std::string>{"A.DB2", "A.DBF"}));
     } else {
-      file_system.abandon_output(*out);
+      file_system.abandon_output(out);
       EXPECT_EQ(dir.names(), std::vector<std::string>{"A.DB2"}) << "something was left";
     }
     file_system.close(*in);

@@ -21,6 +21,26 @@ namespace {
 using testing::TempDir;
 
 FileName host(const std::string& bytes) { return {NameKind::HOST, bytes}; }
+
+// The host's folders, each reading of one counted.
+class CountingFolders : public Folders {
+ public:
+  const PathSyntax& syntax() const override { return host_folders().syntax(); }
+  std::optional<std::string> spelling(const std::string& prefix, const std::string& component) override {
+    return host_folders().spelling(prefix, component);
+  }
+  std::optional<FolderState> state(const std::string& folder) override {
+    return host_folders().state(folder);
+  }
+  std::optional<NameList> list(const std::string& folder) override {
+    ++listed;
+    return host_folders().list(folder);
+  }
+  std::size_t spellings_cheaper_than_listing(const std::string& folder, const FolderState& state) override {
+    return host_folders().spellings_cheaper_than_listing(folder, state);
+  }
+  int listed = 0;
+};
 FileName typed(const std::string& bytes) { return {NameKind::TYPED, bytes}; }
 
 TEST(DirectoryListings, EachDirectoryIsReadOnceAndMatchesAsAFreshLookup) {
@@ -84,10 +104,11 @@ TEST(DirectoryListings, AWholeFolderIsConvertedWithOneReadingOfIt) {
   arguments.push_back(root + "table0.dbf");
   testing::FakeTerminal terminal(false);
   testing::CapturedOutput standard_output;
-  PosixFileSystem file_system;
+  CountingFolders folders;
+  PosixFileSystem file_system(folders);
   const int status = testing::run_program(terminal, file_system, standard_output, arguments);
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(file_system.directories_listed(), 1);
+  EXPECT_EQ(folders.listed, 1);
   const auto expected = testing::expected_dbase3(input);
   for (int i = 0; i < 200; ++i) {
     std::string name = "TABLE";

@@ -55,6 +55,14 @@ class WindowsHost : public ::testing::Test {
     return out;
   }
 
+  // The output `name`, found (as no input's) and created; nothing when it
+  // cannot be made.
+  std::optional<OutputName> create_output(const FileName& name) {
+    OutputName output = file_system_.find_output(name, -1);
+    if (!file_system_.create_output(output)) return std::nullopt;
+    return output;
+  }
+
   testing::TempDir dir_;
   fs::path previous_;
   WindowsFileSystem file_system_;
@@ -67,9 +75,9 @@ TEST_F(WindowsHost, FilesAreBinary) {
   dir_.write("BINARY.DB2", data);
   EXPECT_EQ(read_all(host_name("BINARY.DB2")), data);
 
-  const auto out = file_system_.create_output(host_name("BINARY.DBF"));
+  auto out = create_output(host_name("BINARY.DBF"));
   ASSERT_TRUE(out);
-  const IoResult written = file_system_.write(*out, data.data(), data.size());
+  const IoResult written = file_system_.write(out->file, data.data(), data.size());
   EXPECT_EQ(written.count, data.size());
   EXPECT_EQ(written.error, 0);
   EXPECT_EQ(file_system_.commit_output(*out), 0);
@@ -213,7 +221,7 @@ TEST_F(WindowsHost, DevicesAreNeverOpened) {
   }
   for (const char* name : {"NUL", "CON", "NUL.DB2", "COM1", "\\\\.\\NUL"}) {
     EXPECT_FALSE(file_system_.open_input(host_name(name))) << name;
-    EXPECT_FALSE(file_system_.create_output(host_name(name))) << name;
+    EXPECT_FALSE(create_output(host_name(name))) << name;
   }
   EXPECT_FALSE(file_system_.open_input(host_name(".")));  // a directory is no file either
 }
@@ -226,11 +234,11 @@ TEST_F(WindowsHost, TheOutputsFolderCannotBeRenamedWhileTheOutputIsMade) {
   dir_.write("INPUT.DB2", "i");
   const auto input = file_system_.open_input(host_name("INPUT.DB2"));
   ASSERT_TRUE(input);
-  EXPECT_FALSE(file_system_.names_open_file(host_name("OUT\\INPUT.DBF"), *input));
-  const auto output = file_system_.create_output(host_name("OUT\\INPUT.DBF"));
-  ASSERT_TRUE(output);
+  OutputName output = file_system_.find_output(host_name("OUT\\INPUT.DBF"), *input);
+  EXPECT_FALSE(output.is_input);
+  ASSERT_TRUE(file_system_.create_output(output));
   EXPECT_FALSE(::MoveFileW(L"OUT", L"OUT.OLD")) << "the folder was renamed while the output was made";
-  EXPECT_EQ(file_system_.commit_output(*output), 0);
+  EXPECT_EQ(file_system_.commit_output(output), 0);
   EXPECT_EQ(file_system_.close(*input), 0);
   EXPECT_TRUE(fs::exists(dir_.path() / "OUT" / "INPUT.DBF"));
   EXPECT_TRUE(::MoveFileW(L"OUT", L"OUT.OLD")) << "error " << ::GetLastError();
@@ -242,26 +250,26 @@ TEST_F(WindowsHost, SameFileByAnyName) {
   fs::create_directories(dir_.path() / "SUB");
   const auto input = file_system_.open_input(host_name("INPUT.DB2"));
   ASSERT_TRUE(input);
-  EXPECT_TRUE(file_system_.names_open_file(host_name("INPUT.DB2"), *input));
-  EXPECT_TRUE(file_system_.names_open_file(host_name("input.db2"), *input));
-  EXPECT_TRUE(file_system_.names_open_file(host_name("SUB\\..\\INPUT.DB2"), *input));
-  EXPECT_TRUE(file_system_.names_open_file(host_name("./INPUT.DB2"), *input));
-  EXPECT_FALSE(file_system_.names_open_file(host_name("OTHER.DB2"), *input));
-  EXPECT_FALSE(file_system_.names_open_file(host_name("MISSING.DBF"), *input));
-  EXPECT_FALSE(file_system_.names_open_file(host_name("NUL"), *input));
+  EXPECT_TRUE(file_system_.find_output(host_name("INPUT.DB2"), *input).is_input);
+  EXPECT_TRUE(file_system_.find_output(host_name("input.db2"), *input).is_input);
+  EXPECT_TRUE(file_system_.find_output(host_name("SUB\\..\\INPUT.DB2"), *input).is_input);
+  EXPECT_TRUE(file_system_.find_output(host_name("./INPUT.DB2"), *input).is_input);
+  EXPECT_FALSE(file_system_.find_output(host_name("OTHER.DB2"), *input).is_input);
+  EXPECT_FALSE(file_system_.find_output(host_name("MISSING.DBF"), *input).is_input);
+  EXPECT_FALSE(file_system_.find_output(host_name("NUL"), *input).is_input);
   // The identity a run keeps of the outputs it wrote: the same under every
   // spelling and link, another for another file.
-  const auto identity = file_system_.identity(host_name("INPUT.DB2"));
+  const auto identity = file_system_.find_output(host_name("INPUT.DB2"), -1).identity;
   ASSERT_TRUE(identity);
-  EXPECT_EQ(file_system_.identity(host_name("sub/../input.db2")), identity);
-  EXPECT_NE(file_system_.identity(host_name("OTHER.DB2")), identity);
-  EXPECT_FALSE(file_system_.identity(host_name("MISSING.DBF")));
+  EXPECT_EQ(file_system_.find_output(host_name("sub/../input.db2"), -1).identity, identity);
+  EXPECT_NE(file_system_.find_output(host_name("OTHER.DB2"), -1).identity, identity);
+  EXPECT_FALSE(file_system_.find_output(host_name("MISSING.DBF"), -1).identity);
   EXPECT_TRUE(file_system_.is_directory(host_name("sub")));
   EXPECT_FALSE(file_system_.is_directory(host_name("INPUT.DB2")));
   EXPECT_FALSE(file_system_.is_directory(host_name("MISSING")));
   if (::CreateHardLinkW(L"LINK.DBF", L"INPUT.DB2", nullptr)) {
-    EXPECT_TRUE(file_system_.names_open_file(host_name("LINK.DBF"), *input));
-    EXPECT_EQ(file_system_.identity(host_name("link.dbf")), identity);
+    EXPECT_TRUE(file_system_.find_output(host_name("LINK.DBF"), *input).is_input);
+    EXPECT_EQ(file_system_.find_output(host_name("link.dbf"), -1).identity, identity);
   } else {
     ADD_FAILURE() << "no hard link: error " << ::GetLastError();
   }
@@ -285,9 +293,9 @@ TEST_F(WindowsHost, OutputTakesItsNameOnlyWhenCommitted) {
   const Bytes fresh = {'n', 'e', 'w', 0x1A};
   for (const auto& c : cases) {
     if (c.earlier) dir_.write("OUT.DBF", earlier);
-    const auto out = file_system_.create_output(host_name("out.dbf"));
+    auto out = create_output(host_name("out.dbf"));
     ASSERT_TRUE(out) << c.what;
-    ASSERT_EQ(file_system_.write(*out, fresh.data(), fresh.size()).count, fresh.size()) << c.what;
+    ASSERT_EQ(file_system_.write(out->file, fresh.data(), fresh.size()).count, fresh.size()) << c.what;
     // Until the commit the name holds what it held.
     EXPECT_EQ(dir_.exists("OUT.DBF"), c.earlier) << c.what;
     if (c.earlier) {
@@ -312,7 +320,7 @@ TEST_F(WindowsHost, OutputTakesItsNameOnlyWhenCommitted) {
 TEST_F(WindowsHost, AReadOnlyOutputIsKept) {
   dir_.write("KEPT.DBF", "kept");
   ASSERT_TRUE(::SetFileAttributesW(L"KEPT.DBF", FILE_ATTRIBUTE_READONLY));
-  EXPECT_FALSE(file_system_.create_output(host_name("KEPT.DBF")));
+  EXPECT_FALSE(create_output(host_name("KEPT.DBF")));
   ::SetFileAttributesW(L"KEPT.DBF", FILE_ATTRIBUTE_NORMAL);
   const Bytes kept = dir_.read("KEPT.DBF");
   EXPECT_EQ(std::string(kept.begin(), kept.end()), "kept");
@@ -322,7 +330,7 @@ TEST_F(WindowsHost, AReadOnlyOutputIsKept) {
 // What the console control handler does when the window is closed: the
 // temporary file goes, although the program still holds it open.
 TEST_F(WindowsHost, AClosedConsoleLeavesNoTemporaryFile) {
-  const auto out = file_system_.create_output(host_name("OUT.DBF"));
+  auto out = create_output(host_name("OUT.DBF"));
   ASSERT_TRUE(out);
   ASSERT_EQ(dir_.names().size(), 1u);
   remove_temporary_output();

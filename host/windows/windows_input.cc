@@ -1,5 +1,6 @@
-#include "host/windows/windows_file_system.h"
-
+// The input and the table of handles: a disk file opened for reading by its
+// name as found, the standard input, and a pipe or the console read as a
+// stream, a break ending the wait for it.
 #include <windows.h>
 
 #include <algorithm>
@@ -7,21 +8,16 @@
 #include <string>
 
 #include "host/break_flag.h"
-#include "host/lookup/host_path.h"
-#include "host/temporary_output.h"
 #include "host/windows/console_control.h"
 #include "host/windows/device_names.h"
 #include "host/windows/error_numbers.h"
-#include "host/windows/temporary_output.h"
 #include "host/windows/wide_text.h"
-#include "host/windows/windows_folders.h"
+#include "host/windows/windows_file_system.h"
 
 namespace upgrade::host::windows {
 namespace {
 
 constexpr FileHandle STANDARD_INPUT = 0;
-// ReadFile and WriteFile take at most a DWORD's worth at a time.
-constexpr std::size_t MAX_CALL = 1u << 30;
 // How often a pipe with no bytes is asked again while a break is awaited.
 constexpr DWORD PIPE_POLL_MS = 10;
 
@@ -51,7 +47,7 @@ bool wait_for_pipe(HANDLE pipe) {
 
 }  // namespace
 
-WindowsFileSystem::WindowsFileSystem() : listings_(host_folders()) {}
+WindowsFileSystem::WindowsFileSystem(Folders& folders) : listings_(folders) {}
 
 std::optional<std::wstring> WindowsFileSystem::file_path(const FileName& name) {
   const auto path = to_host_path(name, listings_);
@@ -60,7 +56,7 @@ std::optional<std::wstring> WindowsFileSystem::file_path(const FileName& name) {
 }
 
 WindowsFileSystem::~WindowsFileSystem() {
-  if (output_.file >= 0) abandon_output(output_.file);
+  abandon_made();
   release_folder();
   for (void* handle : handles_) {
     if (handle != nullptr) ::CloseHandle(handle);
@@ -109,122 +105,11 @@ FileName WindowsFileSystem::found_name(const FileName& name) {
   return {NameKind::HOST, *path};
 }
 
-std::optional<FileHandle> WindowsFileSystem::create_output(const FileName& name) {
-  const auto path = file_path(name);
-  if (!path) return std::nullopt;
-  const DWORD attributes = ::GetFileAttributesW(path->c_str());
-  const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-  // A read-only file stays as it is: the user marked it so.
-  if (exists && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) return std::nullopt;
-  if (auto temporary = create_temporary_beside(*path)) {
-    hold_temporary_output(temporary->path);
-    const FileHandle file = add(temporary->handle);
-    output_ = {file, true, std::move(temporary->path), *path};
-    return file;
-  }
-  if (!exists) return std::nullopt;
-  // The folder takes no new file, but the file may be written: in place.
-  const HANDLE handle = ::CreateFileW(path->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                      TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-  if (::GetFileType(handle) != FILE_TYPE_DISK) {
-    ::CloseHandle(handle);
-    return std::nullopt;
-  }
-  const FileHandle file = add(handle);
-  output_ = {file, true, {}, *path};
-  return file;
-}
-
-int WindowsFileSystem::commit_output(FileHandle output) {
-  if (output != output_.file) return 0;
-  if (output_.open) {
-    if (const int error = close(output); error != 0) return error;
-  }
-  if (!output_.temporary.empty()) {
-    const std::string target = wide_to_utf8(output_.target);
-    if (const int error = replace_with(output_.temporary, output_.target); error != 0) {
-      return error;  // abandon_output removes the temporary file
-    }
-    release_temporary_output();
-    // Later names of the run find the new file.
-    if (const auto folder = state_of_folder_holding(target))
-      listings_.add(folder->identity, target.substr(target.find_last_of("\\/:") + 1));
-  }
-  output_ = {};
-  release_folder();
-  return 0;
-}
-
-void WindowsFileSystem::abandon_output(FileHandle output) {
-  if (output != output_.file) return;
-  if (output_.open) close(output);
-  if (!output_.temporary.empty()) {
-    ::DeleteFileW(output_.temporary.c_str());
-    release_temporary_output();
-  }
-  output_ = {};
-  release_folder();
-}
-
-void WindowsFileSystem::hold_folder_of(const std::wstring& path) {
-  release_folder();
-  const std::size_t separator = path.find_last_of(L"\\/");
-  std::wstring folder = L".";
-  if (separator != std::wstring::npos) {
-    // "C:\X.DBF" and "\X.DBF" are in a root, which keeps its separator.
-    const bool root = separator == 0 || (separator == 2 && path[1] == L':');
-    folder = path.substr(0, root ? separator + 1 : separator);
-  } else if (path.size() >= 2 && path[1] == L':') {
-    folder = path.substr(0, 2);  // "C:X.DBF": the current folder of that drive
-  }
-  // Opened for listing: an open for attributes alone takes no part in the
-  // sharing checks that keep others from renaming the folder.
-  const HANDLE handle = ::CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle != INVALID_HANDLE_VALUE) held_folder_ = handle;
-}
-
-void WindowsFileSystem::release_folder() {
-  if (held_folder_ != nullptr) ::CloseHandle(held_folder_);
-  held_folder_ = nullptr;
-}
-
-bool WindowsFileSystem::names_open_file(const FileName& name, FileHandle input) {
-  const auto path = file_path(name);
-  if (!path) return false;
-  hold_folder_of(*path);
-  // Opened for its attributes only, also when others hold it open.
-  const HANDLE named = ::CreateFileW(path->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (named == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION a, b;
-  const bool known =
-      ::GetFileInformationByHandle(named, &a) && ::GetFileInformationByHandle(handle_of(input), &b);
-  ::CloseHandle(named);
-  return known && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-         a.nFileIndexLow == b.nFileIndexLow;
-}
-
 bool WindowsFileSystem::is_directory(const FileName& name) {
   const auto path = file_path(name);
   if (!path) return false;
   const DWORD attributes = ::GetFileAttributesW(path->c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-std::optional<FileIdentity> WindowsFileSystem::identity(const FileName& name) {
-  const auto path = file_path(name);
-  if (!path) return std::nullopt;
-  const HANDLE named = ::CreateFileW(path->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (named == INVALID_HANDLE_VALUE) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION info;
-  const bool known = ::GetFileInformationByHandle(named, &info);
-  ::CloseHandle(named);
-  if (!known) return std::nullopt;
-  return FileIdentity{info.dwVolumeSerialNumber,
-                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
 IoResult WindowsFileSystem::read(FileHandle file, std::uint8_t* buffer, std::size_t count) {
@@ -299,30 +184,6 @@ IoResult WindowsFileSystem::read_stream(void* handle, std::uint8_t* buffer, std:
     if (n == 0 && !pipe && break_pending()) return {done, EINTR};
     if (n == 0) break;
     done += n;
-  }
-  return {done, 0};
-}
-
-IoResult WindowsFileSystem::write(FileHandle file, const std::uint8_t* buffer, std::size_t count) {
-  const HANDLE handle = handle_of(file);
-  // A block goes to the file whole or not at all, as on POSIX: a part that a
-  // full disk took is cut off again.
-  std::size_t done = 0;
-  while (done < count) {
-    DWORD n = 0;
-    const DWORD ask = static_cast<DWORD>(std::min(count - done, MAX_CALL));
-    const BOOL ok = ::WriteFile(handle, buffer + done, ask, &n, nullptr);
-    if (ok && n > 0) {
-      done += n;
-      continue;
-    }
-    const int error = ok ? 28 : error_number(::GetLastError());
-    LARGE_INTEGER back;
-    back.QuadPart = -static_cast<LONGLONG>(done);
-    if (done > 0 && ::SetFilePointerEx(handle, back, nullptr, FILE_CURRENT) && ::SetEndOfFile(handle)) {
-      return {0, error};
-    }
-    return done > 0 ? IoResult{done, 0} : IoResult{0, error};
   }
   return {done, 0};
 }
