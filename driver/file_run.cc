@@ -87,7 +87,7 @@ void FileRun::convert() {
     // is shown as the input's kind of name is.
     std::string directory = *context_.target_directory;
     text::upper_case(directory);
-    console_.write_host_text(join_path(directory, "", context_.separator));
+    console_.write_host_text(join_path(directory, "", context_.file_system.separator()));
   }
   write_name(output_name_);
   console_.write_text(messages_.converted);

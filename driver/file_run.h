@@ -46,8 +46,6 @@ struct RunContext {
   // The target directory as given (host bytes) and as found, if any.
   const std::optional<std::string>& target_directory;
   const std::string& target_path;
-  // Between the target directory and the name, as the closing line shows them.
-  char separator;
   // The outputs this run has written: a name that leads to one is refused.
   const std::set<host::FileIdentity>& written;
 };

@@ -11,7 +11,6 @@
 #include "driver/program.h"
 #include "host/break_flag.h"
 #include "host/file_system.h"
-#include "host/lookup/host_path.h"
 #include "host/program_arguments.h"
 #include "host/standard_streams.h"
 #include "host/terminal.h"
@@ -45,8 +44,7 @@ int main(int argc, char** argv) {
   host::install_break_handling();
   const auto terminal = host::open_terminal();
   const auto file_system = host::open_file_system();
-  const driver::ProgramHost program_host{*terminal, *file_system, standard_output,
-                                         host::host_folders().syntax().separator};
+  const driver::ProgramHost program_host{*terminal, *file_system, standard_output};
   driver::Program program(std::move(command_line), program_host, messages);
   return program.run();
 }

@@ -90,8 +90,8 @@ Outcome Program::convert_file(std::optional<std::string> argument) {
     }
   });
   if (begun.kind != Outcome::Kind::COMPLETED) return begun;
-  const RunContext context{console_,     messages_,       host_.file_system, command_line_.target_directory,
-                           target_path_, host_.separator, written_};
+  const RunContext context{console_,     messages_, host_.file_system, command_line_.target_directory,
+                           target_path_, written_};
   FileRun file(context, std::move(argument));
   const Outcome outcome = file.run();
   if (outcome.kind == Outcome::Kind::COMPLETED) {

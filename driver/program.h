@@ -22,9 +22,6 @@ struct ProgramHost {
   host::Terminal& terminal;
   host::FileSystem& file_system;
   host::StandardOutput& standard_output;
-  // Between a directory and a name as this host writes them: the closing
-  // line's, after a target directory.
-  char separator;
 };
 
 class Program {

@@ -113,6 +113,9 @@ class FileSystem {
   // that has none says no.
   virtual bool is_directory(const FileName& /*name*/) { return false; }
 
+  // What stands between a folder and a name in this file system's paths.
+  virtual char separator() const { return '/'; }
+
   // Reads up to `count` bytes; fewer only when the input ends within them
   // (0 when it has ended already). A break while the read waits for bytes
   // (a pipe, a terminal) ends it with the error EINTR.

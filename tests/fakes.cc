@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "host/file_name.h"
+#include "host/lookup/host_path.h"
 #include "text/upper_case.h"
 
 namespace upgrade::testing {
@@ -191,5 +192,7 @@ int MemoryFileSystem::close(host::FileHandle file) {
 }
 
 std::vector<std::uint8_t> bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+char MemoryFileSystem::separator() const { return host::host_folders().syntax().separator; }
 
 }  // namespace upgrade::testing

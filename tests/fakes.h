@@ -112,6 +112,8 @@ class MemoryFileSystem : public host::FileSystem {
   int commit_output(host::OutputName& output) override;
   void abandon_output(host::OutputName& output) override;
   bool is_directory(const host::FileName& name) override;
+  // The host's, as the programs' closing lines show it.
+  char separator() const override;
   host::IoResult read(host::FileHandle file, std::uint8_t* buffer, std::size_t count) override;
   // Files have a size and are read at offsets; the standard input is a
   // stream, as a pipe is. A read at an offset counts among the reads, and

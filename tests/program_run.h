@@ -1,6 +1,6 @@
 // A whole run of the program in-process, as main.cc starts one for a command
 // line's names and target directory: on the host pieces given (the fakes, or
-// a real file system), with this host's separator.
+// a real file system).
 #pragma once
 
 #include <optional>
@@ -10,13 +10,12 @@
 #include "console/messages.h"
 #include "driver/options.h"
 #include "driver/program.h"
-#include "host/lookup/host_path.h"
 
 namespace upgrade::testing {
 
 inline driver::ProgramHost program_host(host::Terminal& terminal, host::FileSystem& file_system,
                                         host::StandardOutput& standard_output) {
-  return {terminal, file_system, standard_output, host::host_folders().syntax().separator};
+  return {terminal, file_system, standard_output};
 }
 
 inline driver::CommandLine convert_command(std::vector<std::string> names,

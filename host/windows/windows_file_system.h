@@ -33,6 +33,7 @@ class WindowsFileSystem : public FileSystem {
   int commit_output(OutputName& output) override;
   void abandon_output(OutputName& output) override;
   bool is_directory(const FileName& name) override;
+  char separator() const override { return '\\'; }
   IoResult read(FileHandle file, std::uint8_t* buffer, std::size_t count) override;
   std::optional<std::uint64_t> size(FileHandle file) override;
   IoResult read_at(FileHandle file, std::uint64_t offset, std::uint8_t* buffer, std::size_t count) override;
