@@ -15,42 +15,42 @@ struct MessageText : std::string_view {
 
 // One language's texts. Each catalogue names every member, in this order.
 struct Messages {
-  MessageText title;
-  MessageText notice;
-  MessageText usage;  // the answer to --help, lines ending in LF
+  MessageText MSG_TITLE;
+  MessageText MSG_NOTICE;
+  MessageText MSG_USAGE;  // the answer to --help, lines ending in LF
   // A wrong command line, on standard error: the complaint (the option
   // follows it), then the short usage, lines ending in LF.
-  MessageText invalid_option;
-  MessageText option_needs_directory;
-  MessageText short_usage;
-  MessageText prompt;
-  MessageText not_found;
-  MessageText dbf_refused_1;
-  MessageText dbf_refused_2;
-  MessageText dbf_refused_3;
-  MessageText cannot_create;
-  MessageText header_incomplete;
-  MessageText not_dbase2;
-  MessageText no_target_directory;
-  MessageText written_twice;
-  MessageText last_update;
-  MessageText record_count;
-  MessageText record_length;
-  MessageText bytes;
+  MessageText MSG_INVALID_OPTION;
+  MessageText MSG_OPTION_NEEDS_DIRECTORY;
+  MessageText MSG_SHORT_USAGE;
+  MessageText MSG_PROMPT;
+  MessageText MSG_NOT_FOUND;
+  MessageText MSG_DBF_REFUSED_1;
+  MessageText MSG_DBF_REFUSED_2;
+  MessageText MSG_DBF_REFUSED_3;
+  MessageText MSG_CANNOT_CREATE;
+  MessageText MSG_HEADER_INCOMPLETE;
+  MessageText MSG_NOT_DBASE2;
+  MessageText MSG_NO_TARGET_DIRECTORY;
+  MessageText MSG_WRITTEN_TWICE;
+  MessageText MSG_LAST_UPDATE;
+  MessageText MSG_RECORD_COUNT;
+  MessageText MSG_RECORD_LENGTH;
+  MessageText MSG_BYTES;
   // Below the record length: how the output's records depart from the
   // header's words, each followed by a number.
-  MessageText length_used;   // the record length used
-  MessageText more_records;  // the count written, above the header's
-  MessageText file_ends;     // the count written, the whole records the file holds
-  MessageText flags_mended;  // how many flag bytes were written as ' '
-  MessageText fields_title;
-  MessageText field_heading;
-  MessageText header_size;
-  MessageText join;
-  MessageText converted;
+  MessageText MSG_LENGTH_USED;   // the record length used
+  MessageText MSG_MORE_RECORDS;  // the count written, above the header's
+  MessageText MSG_FILE_ENDS;     // the count written, the whole records the file holds
+  MessageText MSG_FLAGS_MENDED;  // how many flag bytes were written as ' '
+  MessageText MSG_FIELDS_TITLE;
+  MessageText MSG_FIELD_HEADING;
+  MessageText MSG_HEADER_SIZE;
+  MessageText MSG_JOIN;
+  MessageText MSG_CONVERTED;
   // The line after a run of several names: the two counts follow each.
-  MessageText summary_converted;
-  MessageText summary_refused;
+  MessageText MSG_SUMMARY_CONVERTED;
+  MessageText MSG_SUMMARY_REFUSED;
 };
 
 extern const Messages GERMAN_MESSAGES;

@@ -81,7 +81,7 @@ void FileRun::convert() {
   show_flags_mended(console_, messages_, flags_mended);
   files_.commit();
   write_name(input_name_);
-  console_.write_text(messages_.join);
+  console_.write_text(messages_.MSG_JOIN);
   if (context_.target_directory) {
     // The directory as given, upper-cased as names are; the name after it
     // is shown as the input's kind of name is.
@@ -90,7 +90,7 @@ void FileRun::convert() {
     console_.write_host_text(join_path(directory, "", context_.file_system.separator()));
   }
   write_name(output_name_);
-  console_.write_text(messages_.converted);
+  console_.write_text(messages_.MSG_CONVERTED);
   console_.end_line();
   // Shown with what follows it: the next file's line before its open, the
   // count line, or the end of the run, one write less a file.
@@ -124,17 +124,17 @@ void FileRun::open_files() {
     input_file_name_ = {host::NameKind::HOST, *argument_};
     input_name_ = input_file_name_.bytes;
     text::upper_case(input_name_);
-    if (input_name_.empty() || !open_input()) refuse(messages_.not_found);
+    if (input_name_.empty() || !open_input()) refuse(messages_.MSG_NOT_FOUND);
   } else {
     for (;;) {
-      console_.write_text(messages_.prompt);
+      console_.write_text(messages_.MSG_PROMPT);
       console_.bright_on();
       input_file_name_ = {host::NameKind::TYPED, console_.read_line()};
       console_.bright_off();
       input_name_ = input_file_name_.bytes;
       text::upper_case(input_name_);
       if (open_input()) break;
-      console_.write_text(messages_.not_found);
+      console_.write_text(messages_.MSG_NOT_FOUND);
       console_.end_line();
     }
   }
@@ -145,25 +145,25 @@ void FileRun::open_files() {
   // another file's unless it leads back to the input.
   const bool same_name = !context_.target_directory && input_name_ == output_name_;
   if (same_name || files_.output_is_input()) {
-    console_.write_text(messages_.dbf_refused_1);
-    console_.write_text(messages_.dbf_refused_2);
+    console_.write_text(messages_.MSG_DBF_REFUSED_1);
+    console_.write_text(messages_.MSG_DBF_REFUSED_2);
     console_.end_line();
-    refuse(messages_.dbf_refused_3);
+    refuse(messages_.MSG_DBF_REFUSED_3);
   }
   // Two names with one output, or one file named twice: the first
   // conversion stays.
   if (const auto& output = files_.output_identity(); output && context_.written.count(*output)) {
-    refuse(messages_.written_twice);
+    refuse(messages_.MSG_WRITTEN_TWICE);
   }
   switch (conversion_.start_input(files_.input())) {
     case engine::InputCheck::DBASE2:
       break;
     case engine::InputCheck::NOT_DBASE2:
-      refuse(messages_.not_dbase2);
+      refuse(messages_.MSG_NOT_DBASE2);
     case engine::InputCheck::HEADER_INCOMPLETE:
-      refuse(messages_.header_incomplete);
+      refuse(messages_.MSG_HEADER_INCOMPLETE);
   }
-  if (!files_.create_output()) refuse(messages_.cannot_create);
+  if (!files_.create_output()) refuse(messages_.MSG_CANNOT_CREATE);
   conversion_.start_output(files_.output());
 }
 

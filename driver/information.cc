@@ -19,7 +19,8 @@ std::string utf8_text(std::string_view text) {
 }
 
 std::string information_text(CommandLine::Request request, const console::Messages& messages) {
-  std::string out = utf8_text(request == CommandLine::Request::HELP ? messages.usage : messages.notice);
+  std::string out =
+      utf8_text(request == CommandLine::Request::HELP ? messages.MSG_USAGE : messages.MSG_NOTICE);
   if (out.empty() || out.back() != '\n') out.push_back('\n');
   return out;
 }

@@ -81,9 +81,9 @@ std::optional<std::size_t> match_long_option(std::string_view given,
 
 std::string wrong_command_line_text(const CommandLine& command_line, const console::Messages& messages) {
   const std::string_view complaint =
-      command_line.directory_missing ? messages.option_needs_directory : messages.invalid_option;
+      command_line.directory_missing ? messages.MSG_OPTION_NEEDS_DIRECTORY : messages.MSG_INVALID_OPTION;
   // The argument is the host's bytes, written as they are.
-  return utf8_text(complaint) + command_line.wrong_argument + "\n" + utf8_text(messages.short_usage);
+  return utf8_text(complaint) + command_line.wrong_argument + "\n" + utf8_text(messages.MSG_SHORT_USAGE);
 }
 
 }  // namespace upgrade::driver

@@ -52,9 +52,9 @@ int Program::end_with(const Outcome& outcome) {
 void Program::show_banner() {
   banner_shown_ = true;
   console_.end_line();  // the output begins with an empty line
-  console_.write_text(messages_.title);
+  console_.write_text(messages_.MSG_TITLE);
   console_.end_line();
-  console_.write_text(messages_.notice);
+  console_.write_text(messages_.MSG_NOTICE);
   console_.end_line();
 }
 
@@ -62,7 +62,7 @@ void Program::find_target_directory() {
   show_banner();
   const host::FileName directory{host::NameKind::HOST, *command_line_.target_directory};
   if (directory.bytes.empty() || !host_.file_system.is_directory(directory)) {
-    console_.write_text(messages_.no_target_directory);
+    console_.write_text(messages_.MSG_NO_TARGET_DIRECTORY);
     console_.end_line();
     throw ProgramExit{EXIT_REFUSED};
   }
@@ -72,9 +72,9 @@ void Program::find_target_directory() {
 void Program::show_summary(int converted, int refused) {
   // Below the last file, as each file is below an empty line.
   console_.end_line();
-  console_.write_text(messages_.summary_converted);
+  console_.write_text(messages_.MSG_SUMMARY_CONVERTED);
   console_.write_text(std::to_string(converted));
-  console_.write_text(messages_.summary_refused);
+  console_.write_text(messages_.MSG_SUMMARY_REFUSED);
   console_.write_text(std::to_string(refused));
   console_.end_line();
   console_.flush();

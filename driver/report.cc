@@ -20,7 +20,7 @@ void show_size(Console& console, const Messages& messages, MessageText label, st
   console.write_text(label);
   console.bright_on();
   console.write_number(bytes);
-  console.write_text(messages.bytes);
+  console.write_text(messages.MSG_BYTES);
   console.end_line();
   console.bright_off();
 }
@@ -57,7 +57,7 @@ void show_notice(Console& console, MessageText text, std::size_t number) {
 
 void show_header(Console& console, const Messages& messages, const engine::Dbase2Header& header,
                  const engine::RecordPlan& records) {
-  console.write_text(messages.last_update);
+  console.write_text(messages.MSG_LAST_UPDATE);
   console.bright_on();
   console.write_number(header.day);
   console.write_char('.');
@@ -67,29 +67,29 @@ void show_header(Console& console, const Messages& messages, const engine::Dbase
   console.end_line();
   console.bright_off();
 
-  console.write_text(messages.record_count);
+  console.write_text(messages.MSG_RECORD_COUNT);
   console.bright_on();
   console.write_number(header.record_count);
   console.end_line();
   console.bright_off();
 
-  show_size(console, messages, messages.record_length, header.record_length);
+  show_size(console, messages, messages.MSG_RECORD_LENGTH, header.record_length);
 
-  if (records.length != header.record_length) show_notice(console, messages.length_used, records.length);
-  if (records.count > header.record_count) show_notice(console, messages.more_records, records.count);
-  if (records.count < header.record_count) show_notice(console, messages.file_ends, records.count);
+  if (records.length != header.record_length) show_notice(console, messages.MSG_LENGTH_USED, records.length);
+  if (records.count > header.record_count) show_notice(console, messages.MSG_MORE_RECORDS, records.count);
+  if (records.count < header.record_count) show_notice(console, messages.MSG_FILE_ENDS, records.count);
 }
 
 void show_flags_mended(Console& console, const Messages& messages, std::size_t count) {
-  if (count > 0) show_notice(console, messages.flags_mended, count);
+  if (count > 0) show_notice(console, messages.MSG_FLAGS_MENDED, count);
 }
 
 void show_fields(Console& console, const Messages& messages, const engine::Dbase2Header& header,
                  std::uint16_t header_size) {
   console.end_line();
-  console.write_text(messages.fields_title);
+  console.write_text(messages.MSG_FIELDS_TITLE);
   console.end_line();
-  for (int i = 0; i < FIELDS_PER_ROW; ++i) console.write_text(messages.field_heading);
+  for (int i = 0; i < FIELDS_PER_ROW; ++i) console.write_text(messages.MSG_FIELD_HEADING);
   console.end_line();
   // The rule and the entries, put together first: the console goes through
   // its rules once for the whole table.
@@ -107,7 +107,7 @@ void show_fields(Console& console, const Messages& messages, const engine::Dbase
   table += "\r\n";
   console.write_text(table);
 
-  show_size(console, messages, messages.header_size, header_size);
+  show_size(console, messages, messages.MSG_HEADER_SIZE, header_size);
 }
 
 }  // namespace upgrade::driver

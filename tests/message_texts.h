@@ -9,7 +9,7 @@
 
 namespace upgrade::testing {
 
-// A message as the tests name it: &console::Messages::title, say.
+// A message as the tests name it: &console::Messages::MSG_TITLE, say.
 using Message = console::MessageText console::Messages::*;
 
 // A text of the English program, which the in-process tests run it as and

@@ -13,13 +13,13 @@ using Request = CommandLine::Request;
 
 TEST(Information, VersionIsTheBannerNoticeOnOneLine) {
   EXPECT_EQ(information_text(Request::VERSION, console::ENGLISH_MESSAGES),
-            std::string(console::ENGLISH_MESSAGES.notice) + "\n");
+            std::string(console::ENGLISH_MESSAGES.MSG_NOTICE) + "\n");
 }
 
 TEST(Information, HelpIsTheUsageInShortPlainLines) {
   const std::string text = information_text(Request::HELP, console::ENGLISH_MESSAGES);
   // Its words are the usage text's (messages_test.cc holds them).
-  EXPECT_EQ(text, std::string(console::ENGLISH_MESSAGES.usage));
+  EXPECT_EQ(text, std::string(console::ENGLISH_MESSAGES.MSG_USAGE));
   EXPECT_EQ(text.back(), '\n');
   EXPECT_EQ(text.find('\r'), std::string::npos);
   std::size_t start = 0;

@@ -108,11 +108,11 @@ TEST(CommandLine, WrongOptionsAreNamedWithTheShortUsage) {
     EXPECT_EQ(line.request, Request::WRONG) << shown;
     EXPECT_EQ(line.wrong_argument, c.wrong) << shown;
     EXPECT_EQ(line.directory_missing, c.directory_missing) << shown;
-    const testing::Message complaint =
-        c.directory_missing ? &console::Messages::option_needs_directory : &console::Messages::invalid_option;
+    const testing::Message complaint = c.directory_missing ? &console::Messages::MSG_OPTION_NEEDS_DIRECTORY
+                                                           : &console::Messages::MSG_INVALID_OPTION;
     EXPECT_EQ(wrong_command_line_text(line, console::ENGLISH_MESSAGES),
               testing::english_text(complaint) + c.wrong + "\n" +
-                  testing::english_text(&console::Messages::short_usage))
+                  testing::english_text(&console::Messages::MSG_SHORT_USAGE))
         << shown;
   }
 }

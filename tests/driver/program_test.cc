@@ -22,26 +22,26 @@ using testing::FakeTerminal;
 using testing::MemoryFileSystem;
 using Bytes = std::vector<std::uint8_t>;
 
-const std::string BANNER = "\r\n" + english_text(&console::Messages::title) + "\r\n" +
-                           english_text(&console::Messages::notice) + "\r\n";
-const std::string PROMPT = english_text(&console::Messages::prompt);
-const std::string NOT_FOUND = english_text(&console::Messages::not_found) + "\r\n";
-const std::string NOT_DBASE2 = english_text(&console::Messages::not_dbase2) + "\r\n";
-const std::string DBF_REFUSED = english_text(&console::Messages::dbf_refused_1) +
-                                english_text(&console::Messages::dbf_refused_2) + "\r\n" +
-                                english_text(&console::Messages::dbf_refused_3) + "\r\n";
-const std::string CANNOT_CREATE = english_text(&console::Messages::cannot_create) + "\r\n";
-const std::string HEADER_INCOMPLETE = english_text(&console::Messages::header_incomplete) + "\r\n";
-const std::string JOIN = english_text(&console::Messages::join),
-                  CONVERTED = english_text(&console::Messages::converted);
+const std::string BANNER = "\r\n" + english_text(&console::Messages::MSG_TITLE) + "\r\n" +
+                           english_text(&console::Messages::MSG_NOTICE) + "\r\n";
+const std::string PROMPT = english_text(&console::Messages::MSG_PROMPT);
+const std::string NOT_FOUND = english_text(&console::Messages::MSG_NOT_FOUND) + "\r\n";
+const std::string NOT_DBASE2 = english_text(&console::Messages::MSG_NOT_DBASE2) + "\r\n";
+const std::string DBF_REFUSED = english_text(&console::Messages::MSG_DBF_REFUSED_1) +
+                                english_text(&console::Messages::MSG_DBF_REFUSED_2) + "\r\n" +
+                                english_text(&console::Messages::MSG_DBF_REFUSED_3) + "\r\n";
+const std::string CANNOT_CREATE = english_text(&console::Messages::MSG_CANNOT_CREATE) + "\r\n";
+const std::string HEADER_INCOMPLETE = english_text(&console::Messages::MSG_HEADER_INCOMPLETE) + "\r\n";
+const std::string JOIN = english_text(&console::Messages::MSG_JOIN),
+                  CONVERTED = english_text(&console::Messages::MSG_CONVERTED);
 const std::string BRIGHT = "\x1b[1m", NORMAL = "\x1b[22m";
-const std::string WRITTEN_TWICE = english_text(&console::Messages::written_twice) + "\r\n";
-const std::string NO_TARGET_DIRECTORY = english_text(&console::Messages::no_target_directory) + "\r\n";
+const std::string WRITTEN_TWICE = english_text(&console::Messages::MSG_WRITTEN_TWICE) + "\r\n";
+const std::string NO_TARGET_DIRECTORY = english_text(&console::Messages::MSG_NO_TARGET_DIRECTORY) + "\r\n";
 
 // The line after a run of several names.
 std::string summary(int converted, int refused) {
-  return english_text(&console::Messages::summary_converted) + std::to_string(converted) +
-         english_text(&console::Messages::summary_refused) + std::to_string(refused) + "\r\n";
+  return english_text(&console::Messages::MSG_SUMMARY_CONVERTED) + std::to_string(converted) +
+         english_text(&console::Messages::MSG_SUMMARY_REFUSED) + std::to_string(refused) + "\r\n";
 }
 
 Bytes sample() {
@@ -76,7 +76,7 @@ TEST(Program, ConvertsAndNamesBothFiles) {
   h.fs.files["PRICES.DB2"] = sample();
   EXPECT_EQ(h.run({"prices.db2"}), 0);
   const std::string screen = h.dialogue();
-  const std::string closing = english_text(&console::Messages::bytes) + "\r\n" + NORMAL + "PRICES.DB2" +
+  const std::string closing = english_text(&console::Messages::MSG_BYTES) + "\r\n" + NORMAL + "PRICES.DB2" +
                               JOIN + "PRICES.DBF" + CONVERTED + "\r\n";
   EXPECT_EQ(screen.substr(screen.size() - closing.size()), closing);
   EXPECT_EQ(h.fs.files["PRICES.DBF"].size(), 65u + 4 + 1);
@@ -93,16 +93,16 @@ TEST(Program, SpeaksTheLanguageOfItsCatalogue) {
                                  std::nullopt, german),
             1);
   const std::string& screen = h.terminal.output;
-  EXPECT_TRUE(screen.starts_with("\r\n" + std::string(german.title) + "\r\n")) << screen;
-  EXPECT_NE(
-      screen.find("PRICES.DB2" + std::string(german.join) + "PRICES.DBF" + std::string(german.converted)),
-      std::string::npos)
+  EXPECT_TRUE(screen.starts_with("\r\n" + std::string(german.MSG_TITLE) + "\r\n")) << screen;
+  EXPECT_NE(screen.find("PRICES.DB2" + std::string(german.MSG_JOIN) + "PRICES.DBF" +
+                        std::string(german.MSG_CONVERTED)),
+            std::string::npos)
       << screen;
-  EXPECT_NE(screen.find(std::string(german.not_found) + "\r\n"), std::string::npos) << screen;
-  EXPECT_TRUE(screen.ends_with(std::string(german.summary_converted) + "1" +
-                               std::string(german.summary_refused) + "1\r\n"))
+  EXPECT_NE(screen.find(std::string(german.MSG_NOT_FOUND) + "\r\n"), std::string::npos) << screen;
+  EXPECT_TRUE(screen.ends_with(std::string(german.MSG_SUMMARY_CONVERTED) + "1" +
+                               std::string(german.MSG_SUMMARY_REFUSED) + "1\r\n"))
       << screen;
-  EXPECT_EQ(screen.find(english_text(&console::Messages::title)), std::string::npos) << screen;
+  EXPECT_EQ(screen.find(english_text(&console::Messages::MSG_TITLE)), std::string::npos) << screen;
 }
 
 // The output's name is looked up once: the check that it is not the input
@@ -309,7 +309,7 @@ TEST(Program, BreakWhileWaitingForTheInputEndsTheRunAtOnce) {
     EXPECT_EQ(testing::run_program(terminal, fs, out, arguments), 255);
     const std::string& screen = terminal.output;
     EXPECT_EQ(screen.substr(screen.size() - 4), "^C\r\n") << screen;
-    EXPECT_EQ(screen.find(english_text(&console::Messages::not_found)), std::string::npos) << screen;
+    EXPECT_EQ(screen.find(english_text(&console::Messages::MSG_NOT_FOUND)), std::string::npos) << screen;
     EXPECT_EQ(out.text(), "") << "a break is no run-time error";
     EXPECT_EQ(fs.files, before) << "files changed or left behind";
     EXPECT_FALSE(host::break_pending());
@@ -382,8 +382,8 @@ TEST(Program, WritesTheScreenOncePerUpdateInTheRightOrder) {
     Log& log_;
   };
 
-  const std::string report_end = english_text(&console::Messages::header_size) + BRIGHT + "385" +
-                                 english_text(&console::Messages::bytes) + "\r\n" + NORMAL;
+  const std::string report_end = english_text(&console::Messages::MSG_HEADER_SIZE) + BRIGHT + "385" +
+                                 english_text(&console::Messages::MSG_BYTES) + "\r\n" + NORMAL;
   // An entry that starts with "..." is a write that ends with the rest.
   struct Case {
     const char* name;
@@ -445,7 +445,7 @@ TEST(Program, WritesTheScreenOncePerUpdateInTheRightOrder) {
       const std::string& want = c.expected[i];
       if (want.starts_with("...")) {
         EXPECT_TRUE(log[i].ends_with(want.substr(3))) << c.name << ": entry " << i << " is " << log[i];
-        EXPECT_TRUE(log[i].starts_with(testing::english_text_trimmed(&console::Messages::last_update)))
+        EXPECT_TRUE(log[i].starts_with(testing::english_text_trimmed(&console::Messages::MSG_LAST_UPDATE)))
             << c.name << ": entry " << i << " is " << log[i];
       } else {
         EXPECT_EQ(log[i], want) << c.name << ": entry " << i;
@@ -676,7 +676,7 @@ TEST(Program, NoCountAfterOneNameOrARunTimeError) {
     h.fs.files = batch_folder();
     h.fs.fault = MemoryFileSystem::Fault{MemoryFileSystem::Fault::WRITE, 2, 28};
     EXPECT_EQ(h.run({"a.db2", "b.db2", "c.db2"}), 28);
-    EXPECT_EQ(h.dialogue().find(english_text(&console::Messages::summary_converted)), std::string::npos)
+    EXPECT_EQ(h.dialogue().find(english_text(&console::Messages::MSG_SUMMARY_CONVERTED)), std::string::npos)
         << h.dialogue();
     EXPECT_EQ(h.standard_output.text(), "Runtime error 028 at 0002:0030.\r\n");
   }
@@ -730,7 +730,7 @@ TEST(Program, BreakDuringTheSecondFileEndsTheRunWhereARunOfItAloneWould) {
     bool second_converted;
   } cases[] = {
       // Its header has been read: the break is taken at the report's first text.
-      {"during its report", 2, 0, english_text(&console::Messages::last_update) + "^C\r\n", false},
+      {"during its report", 2, 0, english_text(&console::Messages::MSG_LAST_UPDATE) + "^C\r\n", false},
       // The copy finishes, the output takes its name, then the closing line's first text.
       {"during its copy", 0, 3, "B.DB2^C\r\n", true},
   };

@@ -220,10 +220,11 @@ TEST(FolderOptions, AWrongOptionConvertsNothing) {
     std::vector<std::string> arguments;
     std::string complaint;
   } cases[] = {
-      {{"-x", "in/STORIES.db2"}, testing::english_text(&console::Messages::invalid_option) + "-x"},
+      {{"-x", "in/STORIES.db2"}, testing::english_text(&console::Messages::MSG_INVALID_OPTION) + "-x"},
       {{"in/STORIES.db2", "--target-dir=out", "--bogus"},
-       testing::english_text(&console::Messages::invalid_option) + "--bogus"},
-      {{"in/STORIES.db2", "-t"}, testing::english_text(&console::Messages::option_needs_directory) + "-t"},
+       testing::english_text(&console::Messages::MSG_INVALID_OPTION) + "--bogus"},
+      {{"in/STORIES.db2", "-t"},
+       testing::english_text(&console::Messages::MSG_OPTION_NEEDS_DIRECTORY) + "-t"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.complaint);
@@ -235,7 +236,7 @@ TEST(FolderOptions, AWrongOptionConvertsNothing) {
     const DetachedRun run = testing::run_detached(dir.path(), command);
     EXPECT_TRUE(run.exited && run.status == 2) << run.describe();
     EXPECT_EQ(run.standard_error,
-              c.complaint + "\n" + testing::english_text(&console::Messages::short_usage));
+              c.complaint + "\n" + testing::english_text(&console::Messages::MSG_SHORT_USAGE));
     EXPECT_EQ(run.standard_output, "");
     EXPECT_EQ(files_below(dir.path()), before);
   }

@@ -235,7 +235,7 @@ std::vector<DamagedCase> damaged_cases() {
                concat({records(4, 5), end, LEFTOVERS}),
                4,
                5,
-               {{&Messages::more_records, 4}},
+               {{&Messages::MSG_MORE_RECORDS, 4}},
                0});
   c.push_back({"0 counted, 2 before the end mark, one deleted",
                0,
@@ -243,7 +243,7 @@ std::vector<DamagedCase> damaged_cases() {
                concat({{' ', 'a', 'b', 'c', 'd', '*', 'e', 'f', 'g', 'h'}, end}),
                2,
                5,
-               {{&Messages::more_records, 2}},
+               {{&Messages::MSG_MORE_RECORDS, 2}},
                0});
   c.push_back({"no recovery: a record after the count with another flag byte",
                3,
@@ -275,16 +275,17 @@ std::vector<DamagedCase> damaged_cases() {
                concat({records(3, 5), {' ', 'a'}}),
                3,
                5,
-               {{&Messages::file_ends, 3}},
+               {{&Messages::MSG_FILE_ENDS, 3}},
                0});
-  c.push_back({"ends inside its first record", 4, 5, {' ', 'a', 'b'}, 0, 5, {{&Messages::file_ends, 0}}, 0});
+  c.push_back(
+      {"ends inside its first record", 4, 5, {' ', 'a', 'b'}, 0, 5, {{&Messages::MSG_FILE_ENDS, 0}}, 0});
   c.push_back({"65535 counted, 3 present",
                65535,
                5,
                concat({records(3, 5), end}),
                3,
                5,
-               {{&Messages::file_ends, 3}},
+               {{&Messages::MSG_FILE_ENDS, 3}},
                0});
   c.push_back({"record length 0 with records",
                3,
@@ -292,7 +293,7 @@ std::vector<DamagedCase> damaged_cases() {
                concat({records(3, 5), end}),
                3,
                5,
-               {{&Messages::length_used, 5}},
+               {{&Messages::MSG_LENGTH_USED, 5}},
                0});
   c.push_back({"a length shorter than the fields (no flag byte counted)",
                3,
@@ -300,7 +301,7 @@ std::vector<DamagedCase> damaged_cases() {
                concat({records(3, 5), end}),
                3,
                5,
-               {{&Messages::length_used, 5}},
+               {{&Messages::MSG_LENGTH_USED, 5}},
                0});
   c.push_back({"length word 0x3A00, records of the fields' length and their end mark",
                6,
@@ -308,7 +309,7 @@ std::vector<DamagedCase> damaged_cases() {
                concat({records(6, 5), end, LEFTOVERS}),
                6,
                5,
-               {{&Messages::length_used, 5}},
+               {{&Messages::MSG_LENGTH_USED, 5}},
                0});
   c.push_back({"a length longer than the fields, records of that length, then the end mark",
                3,
@@ -319,7 +320,7 @@ std::vector<DamagedCase> damaged_cases() {
                {},
                0});
   c.push_back(
-      {"empty, length 8224", 0, 8224, concat({end, LEFTOVERS}), 0, 5, {{&Messages::length_used, 5}}, 0});
+      {"empty, length 8224", 0, 8224, concat({end, LEFTOVERS}), 0, 5, {{&Messages::MSG_LENGTH_USED, 5}}, 0});
   c.push_back({"0x1A as the first flag, flags x and 0x00 among the counted records",
                4,
                5,
@@ -336,14 +337,14 @@ std::vector<DamagedCase> damaged_cases() {
                concat({records(4, 5), end}),
                4,
                5,
-               {{&Messages::length_used, 5}, {&Messages::more_records, 4}},
+               {{&Messages::MSG_LENGTH_USED, 5}, {&Messages::MSG_MORE_RECORDS, 4}},
                0});
   return c;
 }
 
 // The report's notice lines, from the record length line to the blank line.
 std::vector<std::string> notice_lines(const std::string& screen) {
-  const std::string bytes_line = english_text(&console::Messages::bytes) + "\r\n";
+  const std::string bytes_line = english_text(&console::Messages::MSG_BYTES) + "\r\n";
   std::size_t at = screen.find(bytes_line) + bytes_line.size();
   std::vector<std::string> lines;
   for (;;) {
@@ -379,22 +380,22 @@ TEST(Conversion, DamagedTables) {
       EXPECT_TRUE(flag == ' ' || flag == '*') << "record " << r;
     }
     // The report keeps the header's words, and says what departs from them.
-    EXPECT_NE(run.screen.find(english_text(&console::Messages::record_count) + BRIGHT +
+    EXPECT_NE(run.screen.find(english_text(&console::Messages::MSG_RECORD_COUNT) + BRIGHT +
                               std::to_string(c.count) + "\r\n"),
               std::string::npos);
-    EXPECT_NE(run.screen.find(english_text(&console::Messages::record_length) + BRIGHT +
-                              std::to_string(c.length) + english_text(&console::Messages::bytes)),
+    EXPECT_NE(run.screen.find(english_text(&console::Messages::MSG_RECORD_LENGTH) + BRIGHT +
+                              std::to_string(c.length) + english_text(&console::Messages::MSG_BYTES)),
               std::string::npos);
     std::vector<std::string> expected;
     for (const Notice& n : c.notices) expected.push_back(notice_line(n.text, n.number));
     EXPECT_EQ(notice_lines(run.screen), expected);
-    const std::string flags = english_text(&console::Messages::flags_mended);
+    const std::string flags = english_text(&console::Messages::MSG_FLAGS_MENDED);
     EXPECT_EQ(run.flags_mended, c.flags_mended);
     if (c.flags_mended == 0) {
       EXPECT_EQ(run.screen.find(flags), std::string::npos);
     } else {
       EXPECT_TRUE(run.screen.ends_with(
-          notice_line(&console::Messages::flags_mended, static_cast<unsigned>(c.flags_mended)) +
+          notice_line(&console::Messages::MSG_FLAGS_MENDED, static_cast<unsigned>(c.flags_mended)) +
           "\r\n\x1b[22m"))
           << run.screen;
     }
@@ -510,9 +511,9 @@ TEST(Conversion, RecordLengthWordOfEmptyTables) {
     ASSERT_EQ(run.check, InputCheck::DBASE2) << c.name;
     EXPECT_EQ(run.output[10] | run.output[11] << 8, static_cast<int>(c.written)) << c.name;
     EXPECT_EQ(run.state.input.record_length, c.stored) << c.name;
-    EXPECT_NE(
-        run.screen.find(BRIGHT + std::to_string(c.stored) + english_text(&console::Messages::bytes) + "\r\n"),
-        std::string::npos)
+    EXPECT_NE(run.screen.find(BRIGHT + std::to_string(c.stored) +
+                              english_text(&console::Messages::MSG_BYTES) + "\r\n"),
+              std::string::npos)
         << c.name;
     EXPECT_EQ(run.output, testing::expected_dbase3(input)) << c.name;
   }
@@ -590,17 +591,17 @@ TEST(Conversion, ReportAndFieldTable) {
   const std::string row1 = "lower     C    0        A B       N    9        ELEVENBYTEL   10        ";
   const std::string row2 = "D         C   99        E         C  100        F         C  255        ";
   const std::string row3 = "G         C    1        ";
-  const std::string heading = english_text(&console::Messages::field_heading);
+  const std::string heading = english_text(&console::Messages::MSG_FIELD_HEADING);
   std::string rule;
   for (int i = 0; i < 72; ++i) rule += "─";
-  const std::string bytes = english_text(&console::Messages::bytes);
-  const std::string expected = english_text(&console::Messages::last_update) + B + "7.3.1988\r\n" + N +
-                               english_text(&console::Messages::record_count) + B + "12\r\n" + N +
-                               english_text(&console::Messages::record_length) + B + "475" + bytes + "\r\n" +
-                               N + "\r\n" + english_text(&console::Messages::fields_title) + "\r\n" +
-                               heading + heading + heading + "\r\n" + rule + "\r\n" + row1 + "\r\n" + row2 +
-                               "\r\n" + row3 + "\r\n\r\n" + english_text(&console::Messages::header_size) +
-                               B + "257" + bytes + "\r\n" + N;
+  const std::string bytes = english_text(&console::Messages::MSG_BYTES);
+  const std::string expected =
+      english_text(&console::Messages::MSG_LAST_UPDATE) + B + "7.3.1988\r\n" + N +
+      english_text(&console::Messages::MSG_RECORD_COUNT) + B + "12\r\n" + N +
+      english_text(&console::Messages::MSG_RECORD_LENGTH) + B + "475" + bytes + "\r\n" + N + "\r\n" +
+      english_text(&console::Messages::MSG_FIELDS_TITLE) + "\r\n" + heading + heading + heading + "\r\n" +
+      rule + "\r\n" + row1 + "\r\n" + row2 + "\r\n" + row3 + "\r\n\r\n" +
+      english_text(&console::Messages::MSG_HEADER_SIZE) + B + "257" + bytes + "\r\n" + N;
   EXPECT_EQ(run.screen, expected);
   ASSERT_EQ(row1.size(), 72u);
 }
@@ -613,7 +614,7 @@ TEST(Conversion, FieldTableRowEnds) {
     input.push_back(0x1A);
     const std::string screen = convert(input).screen;
     const auto rule_end = screen.find("─\r\n") + std::string("─\r\n").size();
-    const auto size_line = screen.find(english_text(&console::Messages::header_size));
+    const auto size_line = screen.find(english_text(&console::Messages::MSG_HEADER_SIZE));
     const std::string table = screen.substr(rule_end, size_line - rule_end);
     int line_ends = 0;
     for (std::size_t p = 0; (p = table.find("\r\n", p)) != std::string::npos; p += 2) ++line_ends;

@@ -26,8 +26,8 @@ using Bytes = std::vector<std::uint8_t>;
 using Fault = MemoryFileSystem::Fault;
 
 constexpr std::size_t BLOCK = 16384;
-const std::string CLOSING = testing::english_text(&console::Messages::converted);
-const std::string JOIN = testing::english_text(&console::Messages::join);
+const std::string CLOSING = testing::english_text(&console::Messages::MSG_CONVERTED);
+const std::string JOIN = testing::english_text(&console::Messages::MSG_JOIN);
 
 // About 400 KiB of records of 100 bytes (flag and 99 data bytes), so that the
 // output fills its first block, one piece of the copy buffer, and leaves a

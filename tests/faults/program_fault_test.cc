@@ -41,12 +41,12 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::size_t BLOCK = 16384;
 constexpr std::size_t COPY_PIECE = 262144;  // the writes of the record copy after the first block
 // Without a terminal the dialogue is plain lines ended by LF.
-const std::string NOT_FOUND = testing::english_text(&console::Messages::not_found) + "\n";
-const std::string CANNOT_CREATE = testing::english_text(&console::Messages::cannot_create) + "\n";
-const std::string DBF_REFUSED = testing::english_text(&console::Messages::dbf_refused_1) +
-                                testing::english_text(&console::Messages::dbf_refused_2) + "\n";
-const std::string JOIN = testing::english_text(&console::Messages::join);
-const std::string CLOSING = testing::english_text(&console::Messages::converted) + "\n";
+const std::string NOT_FOUND = testing::english_text(&console::Messages::MSG_NOT_FOUND) + "\n";
+const std::string CANNOT_CREATE = testing::english_text(&console::Messages::MSG_CANNOT_CREATE) + "\n";
+const std::string DBF_REFUSED = testing::english_text(&console::Messages::MSG_DBF_REFUSED_1) +
+                                testing::english_text(&console::Messages::MSG_DBF_REFUSED_2) + "\n";
+const std::string JOIN = testing::english_text(&console::Messages::MSG_JOIN);
+const std::string CLOSING = testing::english_text(&console::Messages::MSG_CONVERTED) + "\n";
 
 using testing::read_bytes;
 using testing::TempDir;

@@ -58,14 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(fs.created.empty() && fs.files.size() == 1, "a refused input left an output");
     check(fs.writes == 0, "a refused input wrote");
     check(shows(terminal, english_text(expected.verdict == Verdict::NOT_DBASE2
-                                           ? &upgrade::console::Messages::not_dbase2
-                                           : &upgrade::console::Messages::header_incomplete)),
+                                           ? &upgrade::console::Messages::MSG_NOT_DBASE2
+                                           : &upgrade::console::Messages::MSG_HEADER_INCOMPLETE)),
           "the wrong refusal");
     return 0;
   }
   check(status == 0, "a whole header did not convert");
-  check(shows(terminal, "FUZZ.DB2" + english_text(&upgrade::console::Messages::join) + "FUZZ.DBF" +
-                            english_text(&upgrade::console::Messages::converted)),
+  check(shows(terminal, "FUZZ.DB2" + english_text(&upgrade::console::Messages::MSG_JOIN) + "FUZZ.DBF" +
+                            english_text(&upgrade::console::Messages::MSG_CONVERTED)),
         "no closing line");
   const auto found = fs.files.find("FUZZ.DBF");
   if (found == fs.files.end()) fail("no output");
@@ -83,16 +83,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return english_text(text) + std::to_string(number) + "\n";
   };
   using upgrade::console::Messages;
-  check(shows(terminal, notice(&Messages::length_used, expected.record_length)) ==
+  check(shows(terminal, notice(&Messages::MSG_LENGTH_USED, expected.record_length)) ==
             (expected.record_length != stored),
         "the length notice");
-  check(shows(terminal, notice(&Messages::more_records, expected.record_count)) ==
+  check(shows(terminal, notice(&Messages::MSG_MORE_RECORDS, expected.record_count)) ==
             (expected.record_count > counted),
         "the notice of more records");
-  check(shows(terminal, notice(&Messages::file_ends, expected.record_count)) ==
+  check(shows(terminal, notice(&Messages::MSG_FILE_ENDS, expected.record_count)) ==
             (expected.record_count < counted),
         "the notice of a file that ends early");
-  check(shows(terminal, notice(&Messages::flags_mended, static_cast<unsigned>(expected.flags_mended))) ==
+  check(shows(terminal, notice(&Messages::MSG_FLAGS_MENDED, static_cast<unsigned>(expected.flags_mended))) ==
             (expected.flags_mended > 0),
         "the notice of mended flags");
   return 0;

@@ -91,8 +91,8 @@ std::map<std::string, Bytes> files_below(const fs::path& dir) {
 }
 
 std::string count_line(int converted, int refused) {
-  return testing::english_text(&console::Messages::summary_converted) + std::to_string(converted) +
-         testing::english_text(&console::Messages::summary_refused) + std::to_string(refused) + "\n";
+  return testing::english_text(&console::Messages::MSG_SUMMARY_CONVERTED) + std::to_string(converted) +
+         testing::english_text(&console::Messages::MSG_SUMMARY_REFUSED) + std::to_string(refused) + "\n";
 }
 
 TEST(WindowsProgram, WildcardsAndTargetDirectories) {
@@ -121,29 +121,29 @@ TEST(WindowsProgram, WildcardsAndTargetDirectories) {
        L"-t ..\\out ???.DBF",
        0,
        {{"out/ACG.DBF", "in/ACG.DBF"}},
-       testing::english_text(&console::Messages::converted) + "\n",
+       testing::english_text(&console::Messages::MSG_CONVERTED) + "\n",
        "in"},
       {"a quoted pattern",
        L"-t out \"in\\*.DBF\"",
        1,
        {},
-       testing::english_text(&console::Messages::not_found) + "\n"},
+       testing::english_text(&console::Messages::MSG_NOT_FOUND) + "\n"},
       {"a pattern that matches nothing",
        L"-t out in\\*.XYZ",
        1,
        {},
-       testing::english_text(&console::Messages::not_found) + "\n"},
+       testing::english_text(&console::Messages::MSG_NOT_FOUND) + "\n"},
       {"a drive letter",
        L"--target-directory=" + host::windows::utf8_to_wide_replacing(absolute_out) + L" in\\ACG.DBF",
        0,
        {{"out/ACG.DBF", "in/ACG.DBF"}},
-       testing::english_text(&console::Messages::converted) + "\n"},
+       testing::english_text(&console::Messages::MSG_CONVERTED) + "\n"},
       {"backslashes",
        L"-t sub\\deeper in\\STORIES.db2",
        0,
        {{"sub/deeper/STORIES.DBF", "in/STORIES.db2"}},
-       "IN\\STORIES.DB2" + testing::english_text(&console::Messages::join) + "SUB\\DEEPER\\STORIES.DBF" +
-           testing::english_text(&console::Messages::converted) + "\n"},
+       "IN\\STORIES.DB2" + testing::english_text(&console::Messages::MSG_JOIN) + "SUB\\DEEPER\\STORIES.DBF" +
+           testing::english_text(&console::Messages::MSG_CONVERTED) + "\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
