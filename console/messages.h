@@ -33,16 +33,19 @@ struct Messages {
   MessageText MSG_NOT_DBASE2;
   MessageText MSG_NO_TARGET_DIRECTORY;
   MessageText MSG_WRITTEN_TWICE;
+  MessageText MSG_ORIGINAL_KEPT;
   MessageText MSG_LAST_UPDATE;
   MessageText MSG_RECORD_COUNT;
   MessageText MSG_RECORD_LENGTH;
   MessageText MSG_BYTES;
   // Below the record length: how the output's records depart from the
   // header's words, each followed by a number.
-  MessageText MSG_LENGTH_USED;   // the record length used
-  MessageText MSG_MORE_RECORDS;  // the count written, above the header's
-  MessageText MSG_FILE_ENDS;     // the count written, the whole records the file holds
-  MessageText MSG_FLAGS_MENDED;  // how many flag bytes were written as ' '
+  MessageText MSG_LENGTH_USED;     // the record length used
+  MessageText MSG_MORE_RECORDS;    // the count written, above the header's
+  MessageText MSG_FILE_ENDS;       // the count written, the whole records the file holds
+  MessageText MSG_EARLY_END_MARK;  // the count written, an end mark among the counted records
+  MessageText MSG_BYTES_LEFT;      // how many bytes after the records were left out
+  MessageText MSG_FLAGS_MENDED;    // how many flag bytes were written as ' '
   MessageText MSG_FIELDS_TITLE;
   MessageText MSG_FIELD_HEADING;
   MessageText MSG_HEADER_SIZE;

@@ -29,6 +29,10 @@ class ConversionFiles {
   // before create_output, of what is there now (nothing when nothing is);
   // after commit, of the new output.
   const std::optional<host::FileIdentity>& output_identity() const { return output_identity_; }
+  // Whether the name holds a dBase II table (a whole dBase II header, as an
+  // input must have): the original of an earlier disk, which is never
+  // replaced.
+  bool output_holds_dbase2();
   // Starts the output under the name found (host::FileSystem::create_output);
   // false when it cannot be made.
   bool create_output();

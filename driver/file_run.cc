@@ -163,6 +163,9 @@ void FileRun::open_files() {
     case engine::InputCheck::HEADER_INCOMPLETE:
       refuse(messages_.MSG_HEADER_INCOMPLETE);
   }
+  // Names like CUSTOMER.DBF repeat from disk to disk: a dBase II original
+  // under the output's name is kept, in a target directory too.
+  if (files_.output_holds_dbase2()) refuse(messages_.MSG_ORIGINAL_KEPT);
   if (!files_.create_output()) refuse(messages_.MSG_CANNOT_CREATE);
   conversion_.start_output(files_.output());
 }

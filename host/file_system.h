@@ -86,6 +86,16 @@ class FileSystem {
   // The creation, the commit and the abandoning act on what it found.
   virtual OutputName find_output(const FileName& name, FileHandle input) = 0;
 
+  // Reads up to `count` bytes from the start of the regular file the
+  // output's name holds now (a link of that name not followed), so that a
+  // table the run must keep is told from an old output; fewer where the
+  // file is shorter, an error where the name holds no regular file or it
+  // cannot be read.
+  virtual IoResult read_existing_output(const OutputName& /*output*/, std::uint8_t* /*buffer*/,
+                                        std::size_t /*count*/) {
+    return {0, ENOENT};
+  }
+
   // Starts the output found: its handle goes to `output.file`. Its bytes
   // go to a new file beside it that takes the name only at commit_output;
   // until then a file of that name keeps its bytes, and a symbolic link of

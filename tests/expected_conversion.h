@@ -29,6 +29,10 @@ struct ExpectedConversion {
   unsigned record_count = 0;
   unsigned record_length = 0;
   std::size_t flags_mended = 0;
+  // Whether the count is that of an end mark among the counted records, and
+  // the bytes after the counted records where no end mark follows them.
+  bool early_end_mark = false;
+  std::size_t bytes_left = 0;
 };
 
 // For any input bytes: refused, or converted into
@@ -44,10 +48,12 @@ struct ExpectedConversion {
 // the bytes from 521 on, and at most 32 fields:
 // - R_len: S where n = 0, or L < S, or (a file) L > S and A holds 0x1A at
 //   n × S but not at n × L; else L;
-// - R_count (a file): A / R_len where A holds fewer than n records; where
-//   A[n × R_len] exists and is not 0x1A, the first k > n with 0x1A at
-//   A[k × R_len] and ' ' or '*' at each record start from n to k - 1, or n
-//   where there is none; else n. A stream keeps n.
+// - R_count (a file): n where A[n × R_len] is 0x1A; else the first k < n
+//   with 0x1A at A[k × R_len] and ' ' or '*' at each record start before k;
+//   else A / R_len where A holds fewer than n records; where A[n × R_len]
+//   exists, the first k > n with 0x1A at A[k × R_len] and ' ' or '*' at
+//   each record start from n to k - 1, or n where there is none (the bytes
+//   from n × R_len on then left over); else n. A stream keeps n.
 // With more than 32 fields: n, and L but for an empty table, which gets S.
 ExpectedConversion expected_conversion(const Bytes& input, Reading reading = Reading::FILE);
 

@@ -83,6 +83,15 @@ host::OutputName MemoryFileSystem::find_output(const host::FileName& name, host:
   return output;
 }
 
+host::IoResult MemoryFileSystem::read_existing_output(const host::OutputName& output, std::uint8_t* buffer,
+                                                      std::size_t count) {
+  const auto file = files.find(output.path);
+  if (output.holds != host::NameHolds::REGULAR_FILE || file == files.end()) return {0, ENOENT};
+  const std::size_t n = std::min(count, file->second.size());
+  std::copy_n(file->second.begin(), n, buffer);
+  return {n, 0};
+}
+
 bool MemoryFileSystem::create_output(host::OutputName& found_output) {
   const std::string& output = found_output.path;  // a link of that name is replaced, not followed
   if (output.empty()) return false;

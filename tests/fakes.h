@@ -108,6 +108,8 @@ class MemoryFileSystem : public host::FileSystem {
   host::FileName found_name(const host::FileName& name) override;
   // The identity is a number for each file name, the same through an alias.
   host::OutputName find_output(const host::FileName& name, host::FileHandle input) override;
+  host::IoResult read_existing_output(const host::OutputName& output, std::uint8_t* buffer,
+                                      std::size_t count) override;
   bool create_output(host::OutputName& output) override;
   int commit_output(host::OutputName& output) override;
   void abandon_output(host::OutputName& output) override;

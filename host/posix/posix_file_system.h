@@ -26,6 +26,7 @@ class PosixFileSystem : public FileSystem {
   std::optional<FileHandle> open_input(const FileName& name) override;
   FileName found_name(const FileName& name) override;
   OutputName find_output(const FileName& name, FileHandle input) override;
+  IoResult read_existing_output(const OutputName& output, std::uint8_t* buffer, std::size_t count) override;
   bool create_output(OutputName& output) override;
   int commit_output(OutputName& output) override;
   void abandon_output(OutputName& output) override;

@@ -190,6 +190,33 @@ OutputName PosixFileSystem::find_output(const FileName& name, FileHandle input) 
   return output;
 }
 
+IoResult PosixFileSystem::read_existing_output(const OutputName& output, std::uint8_t* buffer,
+                                               std::size_t count) {
+  if (output.path.empty() || output.holds != NameHolds::REGULAR_FILE) return {0, ENOENT};
+  const PathParts parts = split_path(output.path);
+  if (!open_folder(parts.directory)) return {0, errno != 0 ? errno : ENOENT};
+  // Not waiting on a FIFO put in the file's place, and never through a link.
+  const int fd =
+      ::openat(folder_.fd, parts.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return {0, errno};
+  struct stat info;
+  IoResult result;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    result.error = ENOENT;
+  } else {
+    while (result.count < count) {
+      const ssize_t n =
+          ::pread(fd, buffer + result.count, count - result.count, static_cast<off_t>(result.count));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) result.error = errno;
+      if (n <= 0) break;
+      result.count += static_cast<std::size_t>(n);
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
 bool PosixFileSystem::create_output(OutputName& output) {
   if (output.path.empty()) return false;
   const PathParts parts = split_path(output.path);

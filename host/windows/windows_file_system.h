@@ -29,6 +29,7 @@ class WindowsFileSystem : public FileSystem {
   FileName found_name(const FileName& name) override;
   // The identity is the volume serial number and the file index.
   OutputName find_output(const FileName& name, FileHandle input) override;
+  IoResult read_existing_output(const OutputName& output, std::uint8_t* buffer, std::size_t count) override;
   bool create_output(OutputName& output) override;
   int commit_output(OutputName& output) override;
   void abandon_output(OutputName& output) override;

@@ -62,6 +62,30 @@ OutputName WindowsFileSystem::find_output(const FileName& name, FileHandle input
   return output;
 }
 
+IoResult WindowsFileSystem::read_existing_output(const OutputName& output, std::uint8_t* buffer,
+                                                 std::size_t count) {
+  if (output.holds != NameHolds::REGULAR_FILE) return {0, ENOENT};
+  const auto path = file_path({NameKind::FOUND, output.path});
+  if (!path) return {0, ENOENT};
+  const HANDLE file =
+      ::CreateFileW(path->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {0, ENOENT};
+  IoResult result;
+  while (result.count < count) {
+    DWORD n = 0;
+    const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(count - result.count, 1u << 20));
+    if (!::ReadFile(file, buffer + result.count, ask, &n, nullptr)) {
+      result.error = EIO;
+      break;
+    }
+    if (n == 0) break;
+    result.count += n;
+  }
+  ::CloseHandle(file);
+  return result;
+}
+
 bool WindowsFileSystem::create_output(OutputName& output) {
   const auto path = file_path({NameKind::FOUND, output.path});
   if (!path) return false;

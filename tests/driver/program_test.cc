@@ -591,6 +591,53 @@ constexpr char SEPARATOR = '/';
 // With a target directory every output goes there, named from its input's
 // last component; a DBF name is no refusal then, an output that leads to the
 // input still is.
+// A dBase II table under the output's name is an original of another disk
+// (CP/M tables are named .DBF): never replaced, with or without a target
+// directory; the run goes on with the next name.
+TEST(Program, ADbase2TableUnderTheOutputsNameIsKept) {
+  const std::string KEPT = english_text(&console::Messages::MSG_ORIGINAL_KEPT) + "\r\n";
+  Bytes short_header(300, 0x0D);
+  short_header[0] = 0x02;
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::optional<std::string> target;
+    std::map<std::string, std::string> outputs;  // each output written: the input it converts
+    int converted, refused;
+  } cases[] = {
+      {"two disks into the second one's folder", {"disk1/EMP.DBF", "disk2/EMP.DBF"}, "disk2", {}, 0, 2},
+      {"into a folder of originals", {"disk1/EMP.DBF", "a.db2"}, "disk2", {{"DISK2/A.DBF", "A.DB2"}}, 1, 1},
+      {"beside the input, no target", {"emp.db2", "a.db2"}, {}, {{"A.DBF", "A.DB2"}}, 1, 1},
+      {"an old output that only begins like a dBase II file is replaced",
+       {"short.db2"},
+       {},
+       {{"SHORT.DBF", "SHORT.DB2"}},
+       1,
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    h.fs.directories = {"DISK1", "DISK2"};
+    h.fs.files["DISK1/EMP.DBF"] = database_holding("one");
+    h.fs.files["DISK2/EMP.DBF"] = database_holding("two");
+    h.fs.files["EMP.DB2"] = database_holding("new");
+    h.fs.files["EMP.DBF"] = database_holding("old");
+    h.fs.files["A.DB2"] = database_holding("aaa");
+    h.fs.files["SHORT.DB2"] = database_holding("sho");
+    h.fs.files["SHORT.DBF"] = short_header;
+    std::map<std::string, Bytes> expected = h.fs.files;
+    for (const auto& [output, input] : c.outputs)
+      expected[output] = testing::expected_dbase3(expected.at(input));
+    EXPECT_EQ(testing::run_program(h.terminal, h.fs, h.standard_output, c.arguments, c.target),
+              c.refused > 0 ? 1 : 0);
+    EXPECT_EQ(h.fs.files, expected);
+    EXPECT_EQ(h.fs.created.size(), c.outputs.size());
+    EXPECT_EQ(h.dialogue().find(KEPT) != std::string::npos, c.refused > 0);
+    EXPECT_EQ(h.dialogue().ends_with(summary(c.converted, c.refused)), c.arguments.size() > 1);
+  }
+}
+
 TEST(Program, TargetDirectoryTakesEveryOutput) {
   struct Case {
     const char* name;
