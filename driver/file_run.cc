@@ -52,13 +52,15 @@ FileRun::FileRun(const RunContext& context, std::optional<std::string> argument)
       conversion_(context.file_system) {}
 
 Outcome FileRun::run() {
-  return outcome_of(
+  Outcome outcome = outcome_of(
       console_, [this] { convert(); },
       [this](Outcome::Kind kind) {
         files_.abandon_output();
         // After a run-time error the run ends: the input is left as it is.
         if (kind != Outcome::Kind::RUN_TIME_ERROR) files_.release_input();
       });
+  if (outcome.kind == Outcome::Kind::COMPLETED) outcome.status = completed_status_;
+  return outcome;
 }
 
 void FileRun::convert() {
@@ -79,6 +81,13 @@ void FileRun::convert() {
   const std::size_t flags_mended = conversion_.copy_records();
   // Counted as the records pass, so shown after them.
   show_flags_mended(console_, messages_, flags_mended);
+  // Fewer records came than planned (a stream, a file that shrank): known
+  // only now, so told last. An output that cannot be written again (a pipe,
+  // a device) keeps the header's count that went out: the run says so.
+  if (const engine::Conversion::Copied& copied = conversion_.copied(); copied.count < state.records.count) {
+    show_file_ends(console_, messages_, copied.count);
+    if (!copied.header_rewritten) completed_status_ = EXIT_REFUSED;
+  }
   files_.commit();
   write_name(input_name_);
   console_.write_text(messages_.MSG_JOIN);

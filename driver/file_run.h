@@ -92,6 +92,7 @@ class FileRun {
   std::string output_name_;  // derived from input_name_, as shown (in a target directory: after it)
   ConversionFiles files_;
   engine::Conversion conversion_;
+  int completed_status_ = 0;  // the status of a conversion done: 1 where its header could not be put right
 };
 
 }  // namespace upgrade::driver

@@ -34,6 +34,7 @@ int Program::run() {
       return end_with(outcome);  // a run-time error or a break
     } else {
       ++converted;
+      if (outcome.status != EXIT_COMPLETED) status = outcome.status;
     }
   }
   if (names.size() > 1) {

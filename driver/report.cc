@@ -93,6 +93,10 @@ void show_header(Console& console, const Messages& messages, const engine::Dbase
   }
 }
 
+void show_file_ends(Console& console, const Messages& messages, std::size_t count) {
+  show_notice(console, messages.MSG_FILE_ENDS, count);
+}
+
 void show_flags_mended(Console& console, const Messages& messages, std::size_t count) {
   if (count > 0) show_notice(console, messages.MSG_FLAGS_MENDED, count);
 }

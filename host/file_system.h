@@ -150,6 +150,18 @@ class FileSystem {
   // One write call; it may store fewer bytes than asked (a full disk).
   virtual IoResult write(FileHandle file, const std::uint8_t* buffer, std::size_t count) = 0;
 
+  // Writes `count` bytes at `offset` of a regular file, without moving the
+  // position that write() goes on from: a header word put right once the
+  // copy knows better. A pipe or a device cannot take it (ESPIPE).
+  virtual IoResult write_at(FileHandle /*file*/, std::uint64_t /*offset*/, const std::uint8_t* /*buffer*/,
+                            std::size_t /*count*/) {
+    return {0, ESPIPE};
+  }
+
+  // Makes a regular file end after `size` bytes: 0 or the error number
+  // (EINVAL for a pipe or a device).
+  virtual int set_size(FileHandle /*file*/, std::uint64_t /*size*/) { return EINVAL; }
+
   // Closes the file; 0 or the error number. Closing the standard input
   // leaves the process's standard input open.
   virtual int close(FileHandle file) = 0;

@@ -39,7 +39,9 @@ Records records_of(const Bytes& input, std::size_t fields, Reading reading) {
 
   if (fields > MOST_DBASE2_FIELDS) {
     const std::size_t length = n == 0 && width <= 0xFFFF ? width : stored;
-    return {static_cast<unsigned>(n), static_cast<unsigned>(length), std::min(n * length, area), false};
+    // Where the input ends first, the whole records that came.
+    const std::size_t count = area < n * length ? area / length : n;
+    return {static_cast<unsigned>(count), static_cast<unsigned>(length), count * length, false};
   }
   std::size_t length = stored;
   if ((n == 0 && stored != width) || (n > 0 && stored < width)) length = width;
@@ -47,7 +49,9 @@ Records records_of(const Bytes& input, std::size_t fields, Reading reading) {
     length = width;
   }
   if (reading == Reading::STREAM) {
-    return {static_cast<unsigned>(n), static_cast<unsigned>(length), std::min(n * length, area), true};
+    // The whole records that come; the header's count put right after them.
+    const std::size_t count = area < n * length ? area / length : n;
+    return {static_cast<unsigned>(count), static_cast<unsigned>(length), count * length, true};
   }
   std::size_t count = n;
   bool early = false;

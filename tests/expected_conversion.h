@@ -41,8 +41,7 @@ struct ExpectedConversion {
 //   32 bits, the header size, the record length R_len, zeros, and 0x01 (code
 //   page 437) at 29;
 // - a 32-byte descriptor per field, and 0x0D;
-// - R_count × R_len bytes from offset 521 (for a stream, or more than 32
-//   fields, fewer where the input ends first), each flag byte other than
+// - R_count × R_len bytes from offset 521, each flag byte other than
 //   ' ' and '*' as ' ' (not with more than 32 fields), and one 0x1A.
 // With n and L the header's count and length, S = 1 + the field lengths, A
 // the bytes from 521 on, and at most 32 fields:
@@ -53,8 +52,10 @@ struct ExpectedConversion {
 //   else A / R_len where A holds fewer than n records; where A[n × R_len]
 //   exists, the first k > n with 0x1A at A[k × R_len] and ' ' or '*' at
 //   each record start from n to k - 1, or n where there is none (the bytes
-//   from n × R_len on then left over); else n. A stream keeps n.
-// With more than 32 fields: n, and L but for an empty table, which gets S.
+//   from n × R_len on then left over); else n. A stream keeps n, or the
+//   whole records it holds where it ends before n.
+// With more than 32 fields: n, or the whole records the input holds where
+// it ends before n; and L but for an empty table, which gets S.
 ExpectedConversion expected_conversion(const Bytes& input, Reading reading = Reading::FILE);
 
 // The output for an input that converts; throws std::invalid_argument for

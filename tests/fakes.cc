@@ -193,6 +193,23 @@ host::IoResult MemoryFileSystem::write(host::FileHandle file, const std::uint8_t
   return {n, 0};
 }
 
+host::IoResult MemoryFileSystem::write_at(host::FileHandle file, std::uint64_t offset,
+                                          const std::uint8_t* buffer, std::size_t count) {
+  const Open& open = handle(file);
+  if (devices.count(open.name)) return {0, ESPIPE};
+  auto& data = files.at(open.name);
+  if (data.size() < offset + count) data.resize(offset + count);
+  std::copy_n(buffer, count, data.begin() + static_cast<std::ptrdiff_t>(offset));
+  return {count, 0};
+}
+
+int MemoryFileSystem::set_size(host::FileHandle file, std::uint64_t size) {
+  const Open& open = handle(file);
+  if (devices.count(open.name)) return EINVAL;
+  files.at(open.name).resize(size);
+  return 0;
+}
+
 int MemoryFileSystem::close(host::FileHandle file) {
   ++closes;
   if (fault && fault->operation == Fault::CLOSE && fault->nth == closes) return fault->error;

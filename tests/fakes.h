@@ -124,6 +124,10 @@ class MemoryFileSystem : public host::FileSystem {
   host::IoResult read_at(host::FileHandle file, std::uint64_t offset, std::uint8_t* buffer,
                          std::size_t count) override;
   host::IoResult write(host::FileHandle file, const std::uint8_t* buffer, std::size_t count) override;
+  // On files; a device (`devices`) takes neither, as a pipe would not.
+  host::IoResult write_at(host::FileHandle file, std::uint64_t offset, const std::uint8_t* buffer,
+                          std::size_t count) override;
+  int set_size(host::FileHandle file, std::uint64_t size) override;
   int close(host::FileHandle file) override;
 
  private:

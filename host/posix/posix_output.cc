@@ -340,6 +340,31 @@ IoResult PosixFileSystem::write(FileHandle file, const std::uint8_t* buffer, std
   return {done, 0};
 }
 
+IoResult PosixFileSystem::write_at(FileHandle file, std::uint64_t offset, const std::uint8_t* buffer,
+                                   std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::pwrite(file, buffer + done, count - done, static_cast<off_t>(offset + done));
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return {done, n < 0 ? errno : ENOSPC};
+  }
+  return {done, 0};
+}
+
+int PosixFileSystem::set_size(FileHandle file, std::uint64_t size) {
+  struct stat info;
+  if (::fstat(file, &info) != 0) return errno;
+  if (!S_ISREG(info.st_mode)) return EINVAL;
+  while (::ftruncate(file, static_cast<off_t>(size)) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
 int PosixFileSystem::commit_output(OutputName& output) {
   if (output.file < 0 || output.file != output_.file) return 0;
   if (output_.open) {

@@ -39,6 +39,9 @@ class WindowsFileSystem : public FileSystem {
   std::optional<std::uint64_t> size(FileHandle file) override;
   IoResult read_at(FileHandle file, std::uint64_t offset, std::uint8_t* buffer, std::size_t count) override;
   IoResult write(FileHandle file, const std::uint8_t* buffer, std::size_t count) override;
+  IoResult write_at(FileHandle file, std::uint64_t offset, const std::uint8_t* buffer,
+                    std::size_t count) override;
+  int set_size(FileHandle file, std::uint64_t size) override;
   int close(FileHandle file) override;
 
  private:

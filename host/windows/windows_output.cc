@@ -200,4 +200,48 @@ IoResult WindowsFileSystem::write(FileHandle file, const std::uint8_t* buffer, s
   }
   return {done, 0};
 }
+
+IoResult WindowsFileSystem::write_at(FileHandle file, std::uint64_t offset, const std::uint8_t* buffer,
+                                     std::size_t count) {
+  const HANDLE handle = handle_of(file);
+  if (::GetFileType(handle) != FILE_TYPE_DISK) return {0, ESPIPE};
+  // The position write() goes on from is kept: an OVERLAPPED offset moves it.
+  LARGE_INTEGER zero{}, position{};
+  if (!::SetFilePointerEx(handle, zero, &position, FILE_CURRENT)) return {0, error_number(::GetLastError())};
+  std::size_t done = 0;
+  int error = 0;
+  while (done < count) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>((offset + done) & 0xFFFFFFFF);
+    at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+    DWORD n = 0;
+    const DWORD ask = static_cast<DWORD>(std::min(count - done, MAX_CALL));
+    if (!::WriteFile(handle, buffer + done, ask, &n, &at)) {
+      error = error_number(::GetLastError());
+      break;
+    }
+    if (n == 0) {
+      error = 28;  // no space
+      break;
+    }
+    done += n;
+  }
+  ::SetFilePointerEx(handle, position, nullptr, FILE_BEGIN);
+  return {done, error};
+}
+
+int WindowsFileSystem::set_size(FileHandle file, std::uint64_t size) {
+  const HANDLE handle = handle_of(file);
+  if (::GetFileType(handle) != FILE_TYPE_DISK) return EINVAL;
+  LARGE_INTEGER position{}, end{};
+  end.QuadPart = static_cast<LONGLONG>(size);
+  const LARGE_INTEGER zero{};
+  if (!::SetFilePointerEx(handle, zero, &position, FILE_CURRENT)) return error_number(::GetLastError());
+  int error = 0;
+  if (!::SetFilePointerEx(handle, end, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle)) {
+    error = error_number(::GetLastError());
+  }
+  ::SetFilePointerEx(handle, position, nullptr, FILE_BEGIN);
+  return error;
+}
 }  // namespace upgrade::host::windows

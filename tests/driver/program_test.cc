@@ -242,6 +242,59 @@ TEST(Program, EmptyNameReadsTheStandardInputIntoDbf) {
   EXPECT_NE(h.dialogue().find(JOIN + "DBF" + CONVERTED), std::string::npos);
 }
 
+// A stream that ends before the records its header counts: the output's
+// header counts the whole records that came, a partial last one left out,
+// and the notice says so last. A device that took the first block cannot be
+// written again: the notice and status 1.
+TEST(Program, AStreamThatEndsEarlyGetsItsCountPutRight) {
+  const std::string FILE_ENDS = english_text(&console::Messages::MSG_FILE_ENDS);
+  struct Case {
+    const char* name;
+    std::size_t records;  // whole records in the stream
+    std::size_t partial;  // bytes of one more
+    bool device;
+    unsigned header_count;  // what the output's header holds
+    int status;
+  } cases[] = {
+      {"within the first block", 3, 2, false, 3, 0},
+      {"a partial record across the first block's end", 163, 50, false, 163, 0},
+      {"beyond the copy buffer", 3000, 50, false, 3000, 0},
+      {"no partial record", 3000, 0, false, 3000, 0},
+      {"a device, within the first block", 3, 2, true, 3, 0},
+      {"a device, beyond the first block", 3000, 50, true, 10000, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes input =
+        testing::dbase2_header({.record_count = 10000, .record_length = 100, .fields = {{"A", 'C', 99}}});
+    for (std::size_t r = 0; r < c.records; ++r) {
+      input.push_back(' ');
+      for (int i = 0; i < 99; ++i) input.push_back(static_cast<std::uint8_t>('a' + (r + i) % 26));
+    }
+    input.insert(input.end(), c.partial, ' ');
+    Harness h;
+    if (c.device) h.fs.devices = {"DBF"};
+    h.fs.standard_input = input;
+    h.terminal.type("\r");
+    EXPECT_EQ(h.run({}), c.status);
+    const Bytes& output = h.fs.files["DBF"];
+    ASSERT_GE(output.size(), 32u);
+    EXPECT_EQ(output[4] | output[5] << 8, static_cast<int>(c.header_count));
+    if (!c.device || c.status == 0) {
+      EXPECT_EQ(output, testing::expected_dbase3(input, testing::Reading::STREAM));
+    }
+    EXPECT_EQ(output.size(), 65 + c.records * 100 + 1);
+    EXPECT_EQ(output.back(), 0x1A);
+    const std::string notice = FILE_ENDS + BRIGHT + std::to_string(c.records) + "\r\n";
+    const std::string closing = JOIN + "DBF" + CONVERTED;
+    const std::size_t at = h.dialogue().find(notice);
+    // Below the field table, just above the closing line.
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GT(at, h.dialogue().find(english_text(&console::Messages::MSG_HEADER_SIZE)));
+    EXPECT_EQ(h.dialogue().find(closing, at), at + notice.size() + NORMAL.size());
+  }
+}
+
 TEST(Program, RunTimeErrorIsReportedOnStandardOutput) {
   Harness h;
   h.fs.files["A.DB2"] = sample();

@@ -448,9 +448,9 @@ TEST(Conversion, DamagedTablesFromAStream) {
     std::size_t copied;
   } cases[] = {
       {"stale count", 3, 5, concat({records(4, 5), {0x1A}}), 3, 5, 15},
-      {"ends inside its 4th record", 100, 5, concat({records(3, 5), {' ', 'a'}}), 100, 5, 17},
+      {"ends inside its 4th record", 100, 5, concat({records(3, 5), {' ', 'a'}}), 3, 5, 15},
       {"record length 0", 3, 0, concat({records(3, 5), {0x1A}}), 3, 5, 15},
-      {"length word 0x3A00", 6, 0x3A00, concat({records(6, 5), {0x1A}}), 6, 0x3A00, 31},
+      {"length word 0x3A00", 6, 0x3A00, concat({records(6, 5), {0x1A}}), 0, 0x3A00, 0},
       {"empty, length 8224", 0, 8224, {0x1A}, 0, 5, 0},
   };
   for (const auto& c : cases) {
