@@ -296,12 +296,24 @@ std::optional<FileHandle> PosixFileSystem::open_in_place(const std::string& name
   // hold the run before its first write, with no word to the user; it is
   // refused instead. The writes themselves wait as usual. A link put in
   // the name's place meanwhile is not followed.
+  // A regular file is emptied only once it is found to be this user's own
+  // and to have no other name: a hard link to another table, or a file that
+  // another user put there for this one to write into, stays as it is.
   int fd;
   do {
-    fd = ::openat(folder_.fd, name.c_str(),
-                  O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0666);
+    fd = ::openat(
+        folder_.fd, name.c_str(),
+        O_WRONLY | O_CREAT | (regular ? 0 : O_TRUNC) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return std::nullopt;
+  if (regular) {
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
+        info.st_nlink != 1 || ::ftruncate(fd, 0) != 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+  }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     ::close(fd);

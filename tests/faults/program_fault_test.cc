@@ -234,6 +234,64 @@ TEST(RealFaults, DirectoryThatTakesNoNewFile) {
   }
 }
 
+// Written in place (the folder takes no new file from this user) only into
+// a file of this user's with no other name: a hard link to another table,
+// or a file another user put in a sticky shared folder for this one to
+// write into, stays as it is. Run as nobody, which only root can arrange.
+TEST(RealFaults, InPlaceOnlyIntoAFileOfTheUsersOwnWithOneName) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can run the program as another user (nobody)";
+  constexpr uid_t NOBODY = 65534, OTHER = 1;
+  struct Case {
+    const char* name;
+    bool sticky;         // a shared folder (mode 1777) instead of one that nobody may not write
+    bool hard_link;      // A.DBF is another name of B.DB2
+    uid_t output_owner;  // of A.DBF
+    mode_t output_mode;
+    bool converted;
+  } cases[] = {
+      {"a file of the user's own, one name", false, false, NOBODY, 0644, true},
+      {"a hard link to another file", false, true, NOBODY, 0644, false},
+      {"another user's file that this one may write", false, false, OTHER, 0666, false},
+      {"another user's mode-666 file in a sticky folder", true, false, OTHER, 0666, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const fs::path folder = dir / "shared";
+    fs::create_directory(folder);
+    write_file(folder / "A.DB2", dbase2_file(4));
+    // Another file of the user's (a dBase II table under the name would be
+    // kept whatever its links).
+    write_file(folder / "B.DB2", dbase3_file(7));
+    ASSERT_EQ(::chmod((folder / "A.DB2").c_str(), 0600), 0);
+    ASSERT_EQ(::chown((folder / "A.DB2").c_str(), NOBODY, NOBODY), 0);
+    ASSERT_EQ(::chown((folder / "B.DB2").c_str(), NOBODY, NOBODY), 0);
+    if (c.hard_link) {
+      ASSERT_EQ(::link((folder / "B.DB2").c_str(), (folder / "A.DBF").c_str()), 0);
+    } else {
+      write_file(folder / "A.DBF", Bytes{'o', 'l', 'd'});
+      ASSERT_EQ(::chown((folder / "A.DBF").c_str(), c.output_owner, c.output_owner), 0);
+    }
+    ASSERT_EQ(::chmod((folder / "A.DBF").c_str(), c.output_mode), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.sticky ? 01777 : 0555), 0);
+    const Bytes before = read_bytes(folder / "A.DBF");
+    const DetachedRun run = run_command(folder, {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                                 "--clear-groups", "--", UPGRADE_EN_PROGRAM, "a.db2"});
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    if (c.converted) {
+      EXPECT_EQ(run.status, 0) << run.standard_error;
+      EXPECT_EQ(read_bytes(folder / "A.DBF"), dbase3_file(4));
+    } else {
+      EXPECT_EQ(run.status, 1) << run.standard_error;
+      EXPECT_TRUE(contains(run.standard_error, CANNOT_CREATE)) << run.standard_error;
+      EXPECT_EQ(read_bytes(folder / "A.DBF"), before);
+    }
+    EXPECT_EQ(read_bytes(folder / "B.DB2"), dbase3_file(7));
+    EXPECT_EQ(listing(folder), (std::set<std::string>{"A.DB2", "A.DBF", "B.DB2"}));
+  }
+}
+
 TEST(RealFaults, FullFileSystemLeavesTheOldOutput) {
   // A tmpfs of 448 KiB in a mount namespace of its own: the 300 KiB input
   // leaves room for the output's first block and part of the first piece of
