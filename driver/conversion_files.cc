@@ -30,7 +30,7 @@ bool ConversionFiles::output_holds_dbase2() {
 
 bool ConversionFiles::create_output() { return file_system_.create_output(output_); }
 
-void ConversionFiles::commit() {
+bool ConversionFiles::commit() {
   if (const int error = file_system_.close(output_.file); error != 0) {
     throw engine::RunTimeError{error, engine::ErrorSite::CLOSE_OUTPUT};
   }
@@ -39,11 +39,10 @@ void ConversionFiles::commit() {
   if (const int error = file_system_.close(input); error != 0) {
     throw engine::RunTimeError{error, engine::ErrorSite::CLOSE_INPUT};
   }
-  if (const int error = file_system_.commit_output(output_); error != 0) {
-    throw engine::RunTimeError{error, engine::ErrorSite::CLOSE_OUTPUT};
-  }
+  if (file_system_.commit_output(output_) != 0) return false;
   output_.file = -1;
   output_identity_ = output_.identity;
+  return true;
 }
 
 void ConversionFiles::abandon_output() {

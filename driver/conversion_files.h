@@ -41,10 +41,12 @@ class ConversionFiles {
   host::FileHandle output() const { return output_.file; }
 
   // The output is written whole: it is closed, then the input, and the
-  // output takes its name. A failure is a run-time error at CLOSE_OUTPUT
-  // (the output's close or its name) or CLOSE_INPUT, and leaves an output
-  // that was not committed for abandon_output.
-  void commit();
+  // output takes its name. A failed close is a run-time error at
+  // CLOSE_OUTPUT or CLOSE_INPUT; a name the output cannot take (too long, an
+  // old output that is append-only or immutable, no room in the folder)
+  // gives false. Either leaves an output that was not committed for
+  // abandon_output.
+  bool commit();
   // Removes an output that was not committed (any end of a file's run but
   // commit).
   void abandon_output();

@@ -88,7 +88,8 @@ void FileRun::convert() {
     show_file_ends(console_, messages_, copied.count);
     if (!copied.header_rewritten) completed_status_ = EXIT_REFUSED;
   }
-  files_.commit();
+  // A name the output cannot take is a refusal: the run goes on.
+  if (!files_.commit()) refuse(messages_.MSG_CANNOT_CREATE);
   write_name(input_name_);
   console_.write_text(messages_.MSG_JOIN);
   if (context_.target_directory) {

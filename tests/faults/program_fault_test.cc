@@ -292,6 +292,39 @@ TEST(RealFaults, InPlaceOnlyIntoAFileOfTheUsersOwnWithOneName) {
   }
 }
 
+// An output that cannot be made or named (a name too long for the file
+// system, an append-only old output) is refused like any output that cannot
+// be created: the batch goes on, and its status is 1.
+TEST(RealFaults, OutputsThatCannotBeNamedAreRefusedAndTheBatchGoesOn) {
+  TempDir dir;
+  const std::string long_name(252, 'a');  // its output, with ".DBF", is 256 bytes long
+  write_file(dir / long_name, dbase2_file(3));
+  write_file(dir / "KEPT.DB2", dbase2_file(4));
+  write_file(dir / "KEPT.DBF", Bytes{'o', 'l', 'd'});
+  write_file(dir / "LAST.DB2", dbase2_file(5));
+  const DetachedRun attributes = run_command(dir.path(), {"/bin/sh", "-c", "chattr +a KEPT.DBF"});
+  const bool append_only = attributes.status == 0;
+  std::vector<std::string> names = {long_name, "last.db2"};
+  if (append_only) names.insert(names.begin() + 1, "kept.db2");
+  const DetachedRun run = run_program(dir.path(), names);
+  if (append_only) run_command(dir.path(), {"/bin/sh", "-c", "chattr -a KEPT.DBF"});
+  EXPECT_EQ(run.status, 1) << run.standard_error;
+  EXPECT_EQ(run.standard_output, "") << "no run-time error";
+  std::size_t refusals = 0;
+  for (std::size_t at = run.standard_error.find(CANNOT_CREATE); at != std::string::npos;
+       at = run.standard_error.find(CANNOT_CREATE, at + 1)) {
+    ++refusals;
+  }
+  EXPECT_EQ(refusals, append_only ? 2u : 1u) << run.standard_error;
+  EXPECT_EQ(read_bytes(dir / "LAST.DBF"), dbase3_file(5));
+  EXPECT_EQ(read_bytes(dir / "KEPT.DBF"), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(listing(dir.path()),
+            (std::set<std::string>{long_name, "KEPT.DB2", "KEPT.DBF", "LAST.DB2", "LAST.DBF"}))
+      << "a temporary file was left";
+  if (!append_only)
+    GTEST_SKIP() << "no append-only file here (chattr +a: " << attributes.standard_error << ")";
+}
+
 TEST(RealFaults, FullFileSystemLeavesTheOldOutput) {
   // A tmpfs of 448 KiB in a mount namespace of its own: the 300 KiB input
   // leaves room for the output's first block and part of the first piece of
