@@ -29,6 +29,10 @@ class ConversionFiles {
   // before create_output, of what is there now (nothing when nothing is);
   // after commit, of the new output.
   const std::optional<host::FileIdentity>& output_identity() const { return output_identity_; }
+  // What the output's name itself holds (a link not followed), stamped so
+  // that a file that reuses a number is another: before create_output, of
+  // what is there now; after commit, of the new output.
+  const std::optional<host::NameStamp>& output_stamp() const { return output_stamp_; }
   // Whether the name holds a dBase II table (a whole dBase II header, as an
   // input must have): the original of an earlier disk, which is never
   // replaced.
@@ -59,6 +63,7 @@ class ConversionFiles {
   host::FileHandle input_ = -1;
   host::OutputName output_;  // its file until committed or abandoned
   std::optional<host::FileIdentity> output_identity_;
+  std::optional<host::NameStamp> output_stamp_;
 };
 
 }  // namespace upgrade::driver

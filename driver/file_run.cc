@@ -162,7 +162,9 @@ void FileRun::open_files() {
   }
   // Two names with one output, or one file named twice: the first
   // conversion stays.
-  if (const auto& output = files_.output_identity(); output && context_.written.count(*output)) {
+  // Judged by what the name itself holds: a link to an output of this run
+  // is replaced, as it would be in a run of its own.
+  if (const auto& output = files_.output_stamp(); output && context_.written.count(*output)) {
     refuse(messages_.MSG_WRITTEN_TWICE);
   }
   switch (conversion_.start_input(files_.input())) {

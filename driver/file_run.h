@@ -47,7 +47,7 @@ struct RunContext {
   const std::optional<std::string>& target_directory;
   const std::string& target_path;
   // The outputs this run has written: a name that leads to one is refused.
-  const std::set<host::FileIdentity>& written;
+  const std::set<host::NameStamp>& written;
 };
 
 class FileRun {
@@ -63,8 +63,9 @@ class FileRun {
   // abandoned; the outcome tells which.
   Outcome run();
 
-  // After a completed run: the identity of the output written.
-  const std::optional<host::FileIdentity>& output_identity() const { return files_.output_identity(); }
+  // After a completed run: the stamp of the output written, as its name
+  // holds it.
+  const std::optional<host::NameStamp>& output_stamp() const { return files_.output_stamp(); }
 
  private:
   // The run itself: a refusal, a break or a failed file operation ends it

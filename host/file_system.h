@@ -33,6 +33,16 @@ struct FileIdentity {
   auto operator<=>(const FileIdentity&) const = default;
 };
 
+// What tells the file a name holds itself (a link not followed) from every
+// other, also from a later file that is given the same number once this one
+// is gone: its identity and the time its inode last changed (in
+// nanoseconds; on Windows the change time of its basic information).
+struct NameStamp {
+  FileIdentity identity;
+  std::int64_t changed = 0;
+  auto operator<=>(const NameStamp&) const = default;
+};
+
 // What a name holds, as the output's lookup found it.
 enum class NameHolds { NOTHING, REGULAR_FILE, LINK, OTHER };
 
@@ -58,6 +68,10 @@ struct OutputName {
   // none (or the file system cannot tell); after commit_output, of the new
   // output.
   std::optional<FileIdentity> identity;
+  // Of what the name itself holds, a link not followed: nothing when it
+  // holds nothing (or the file system cannot tell); after commit_output, of
+  // the new output as its name holds it then.
+  std::optional<NameStamp> stamp;
   // The output, from create_output until it is committed or abandoned.
   FileHandle file = -1;
 };

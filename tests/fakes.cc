@@ -80,6 +80,7 @@ host::OutputName MemoryFileSystem::find_output(const host::FileName& name, host:
   }
   output.is_input = input >= 3 && files.count(file) && handle(input).name == file;
   output.identity = identity(file);
+  if (output.holds != host::NameHolds::NOTHING) output.stamp = stamp(output.path);
   return output;
 }
 
@@ -123,7 +124,9 @@ int MemoryFileSystem::commit_output(host::OutputName& output) {
     open.name = open.output_name;
     open.output_name.clear();
   }
+  ++generations_[open.name];
   output.identity = identity(open.name);
+  output.stamp = stamp(open.name);
   return 0;
 }
 
@@ -143,6 +146,11 @@ bool MemoryFileSystem::is_directory(const host::FileName& name) {
 host::FileHandle create_output(host::FileSystem& file_system, const host::FileName& name) {
   host::OutputName output = file_system.find_output(name, -1);
   return file_system.create_output(output) ? output.file : -1;
+}
+
+host::NameStamp MemoryFileSystem::stamp(const std::string& name) {
+  const std::uint64_t number = numbers_.emplace(name, numbers_.size() + 1).first->second;
+  return {{0, number}, static_cast<std::int64_t>(generations_[name])};
 }
 
 std::optional<host::FileIdentity> MemoryFileSystem::identity(const std::string& file) {

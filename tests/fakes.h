@@ -106,7 +106,8 @@ class MemoryFileSystem : public host::FileSystem {
 
   std::optional<host::FileHandle> open_input(const host::FileName& name) override;
   host::FileName found_name(const host::FileName& name) override;
-  // The identity is a number for each file name, the same through an alias.
+  // The identity is a number for each file name, the same through an alias;
+  // the stamp is the name's own, with the commits under it counted.
   host::OutputName find_output(const host::FileName& name, host::FileHandle input) override;
   host::IoResult read_existing_output(const host::OutputName& output, std::uint8_t* buffer,
                                       std::size_t count) override;
@@ -133,6 +134,10 @@ class MemoryFileSystem : public host::FileSystem {
  private:
   std::map<std::string, std::uint64_t> numbers_;  // the identities handed out
   std::optional<host::FileIdentity> identity(const std::string& file);
+  // Of the name itself (an alias not followed), its generation counting the
+  // outputs committed under it, as a change time would.
+  host::NameStamp stamp(const std::string& name);
+  std::map<std::string, std::uint64_t> generations_;
   std::string found(const host::FileName& name) const;   // the key the name finds
   std::string target(const host::FileName& name) const;  // after the aliases
   struct Open {

@@ -100,6 +100,11 @@ Temporary make_temporary(int at, const std::string& name, Make make) {
   return {-1, EEXIST, {}};
 }
 
+NameStamp stamp_of(const struct stat& info) {
+  return {file_identity(info),
+          static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+}
+
 NameHolds holds_of(const struct stat& info) {
   if (S_ISREG(info.st_mode)) return NameHolds::REGULAR_FILE;
   if (S_ISLNK(info.st_mode)) return NameHolds::LINK;
@@ -178,6 +183,7 @@ OutputName PosixFileSystem::find_output(const FileName& name, FileHandle input) 
     return output;
   }
   output.holds = holds_of(info);
+  output.stamp = stamp_of(info);
   output.seen = {static_cast<std::uint32_t>(info.st_mode), static_cast<std::uint32_t>(info.st_uid),
                  static_cast<std::uint32_t>(info.st_gid)};
   // Only a link is followed to what it names.
@@ -389,6 +395,9 @@ int PosixFileSystem::commit_output(OutputName& output) {
     // What the name holds now, from the file still open.
     output.identity = ::fstat(output_.file, &made) == 0 ? std::optional(file_identity(made)) : std::nullopt;
     ::close(output_.file);
+    output.stamp = ::fstatat(folder_.fd, name, &made, AT_SYMLINK_NOFOLLOW) == 0
+                       ? std::optional(stamp_of(made))
+                       : std::nullopt;
   } else {
     if (!output_.in_place) {
       if (::renameat(folder_.fd, output_.temporary.c_str(), folder_.fd, name) != 0) {
@@ -398,6 +407,9 @@ int PosixFileSystem::commit_output(OutputName& output) {
     }
     output.identity =
         ::fstatat(folder_.fd, name, &made, 0) == 0 ? std::optional(file_identity(made)) : std::nullopt;
+    output.stamp = ::fstatat(folder_.fd, name, &made, AT_SYMLINK_NOFOLLOW) == 0
+                       ? std::optional(stamp_of(made))
+                       : std::nullopt;
   }
   // Later names of the run find the new file.
   if (!output_.in_place) listings_.add(folder_state(folder_.info).identity, output_.name);

@@ -37,6 +37,22 @@ std::optional<FileIdentity> identity_at(const std::wstring& path) {
   return identity;
 }
 
+// The stamp of what `path` holds itself, a link not followed.
+std::optional<NameStamp> stamp_at(const std::wstring& path) {
+  const HANDLE named =
+      ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<NameStamp> stamp;
+  FILE_BASIC_INFO basic;
+  if (const auto identity = identity_of(named);
+      identity && ::GetFileInformationByHandleEx(named, FileBasicInfo, &basic, sizeof basic)) {
+    stamp = NameStamp{*identity, basic.ChangeTime.QuadPart};
+  }
+  ::CloseHandle(named);
+  return stamp;
+}
+
 NameHolds holds_of(DWORD attributes) {
   if (attributes == INVALID_FILE_ATTRIBUTES) return NameHolds::NOTHING;
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return NameHolds::LINK;
@@ -58,6 +74,7 @@ OutputName WindowsFileSystem::find_output(const FileName& name, FileHandle input
   output.holds = holds_of(attributes);
   output.seen.mode = attributes;
   output.identity = identity_at(*path);
+  output.stamp = stamp_at(*path);
   output.is_input = output.identity && identity_of(handle_of(input)) == output.identity;
   return output;
 }
@@ -131,6 +148,7 @@ int WindowsFileSystem::commit_output(OutputName& output) {
       listings_.add(folder->identity, target.substr(last_component_at(target)));
   }
   output.identity = identity_at(output_.target);
+  output.stamp = stamp_at(output_.target);
   output_ = {};
   output.file = -1;
   release_folder();

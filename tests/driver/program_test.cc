@@ -609,7 +609,6 @@ TEST(Program, OneRunNeverReplacesAnOutputItHasWritten) {
   } cases[] = {
       {"two names giving the same output", {"sales.db2", "sales.old"}, {}, {{"SALES.DBF", "SALES.DB2"}}},
       {"the same file named twice", {"a.db2", "A.DB2"}, {}, {{"A.DBF", "A.DB2"}}},
-      {"an output name that leads to an earlier output", {"a.db2", "link.db2"}, {}, {{"A.DBF", "A.DB2"}}},
       {"one name in two folders, into one directory",
        {"old/X.DBF", "new/x.dbf"},
        "out",
@@ -689,6 +688,23 @@ TEST(Program, ADbase2TableUnderTheOutputsNameIsKept) {
     EXPECT_EQ(h.dialogue().find(KEPT) != std::string::npos, c.refused > 0);
     EXPECT_EQ(h.dialogue().ends_with(summary(c.converted, c.refused)), c.arguments.size() > 1);
   }
+}
+
+// What a name holds itself decides: a link to an output of this run is
+// replaced by the next output under the link's name, as a run of that name
+// alone replaces it.
+TEST(Program, ALinkToAnEarlierOutputIsReplacedAsInARunOfItsOwn) {
+  Harness h;
+  h.fs.files = batch_folder();
+  h.fs.files["LINK.DB2"] = database_holding("lnk");
+  h.fs.aliases["LINK.DBF"] = "A.DBF";
+  std::map<std::string, Bytes> expected = h.fs.files;
+  EXPECT_EQ(h.run({"a.db2", "link.db2"}), 0);
+  expected["A.DBF"] = testing::expected_dbase3(expected.at("A.DB2"));
+  expected["LINK.DBF"] = testing::expected_dbase3(expected.at("LINK.DB2"));
+  EXPECT_EQ(h.fs.files, expected);
+  EXPECT_EQ(h.fs.aliases.count("LINK.DBF"), 0u);
+  EXPECT_TRUE(h.dialogue().ends_with(summary(2, 0)));
 }
 
 TEST(Program, TargetDirectoryTakesEveryOutput) {

@@ -565,6 +565,52 @@ TEST(RealFaults, AFileMadeDuringABatchIsFound) {
   EXPECT_EQ(read_bytes(dir / "LATE.DBF"), dbase3_file(30));
 }
 
+// An output of this run removed by another process, its file number given
+// to a new file that takes another output's name: that name is no output of
+// this run and is converted. Where the file system gives the number to no
+// new file within a few hundred tries, the test is skipped.
+TEST(RealFaults, AFileThatReusesTheNumberOfAnOutputIsAnotherFile) {
+  TempDir dir;
+  write_file(dir / "A.DB2", dbase2_file(3));
+  write_file(dir / "B.DB2", dbase2_file(4));
+  const Bytes slow = dbase2_file(5);
+  ASSERT_EQ(::mkfifo((dir / "SLOW.DB2").c_str(), 0600), 0);
+  std::atomic<bool> reused{false};
+  std::thread other([&] {
+    int fd = -1;
+    for (int tries = 0; tries < 5000 && fd < 0; ++tries) {
+      fd = ::open((dir / "SLOW.DB2").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (fd < 0) return;
+    ::fcntl(fd, F_SETFL, 0);
+    // A.DBF is written; the program waits for the pipe's bytes.
+    struct stat written;
+    if (::stat((dir / "A.DBF").c_str(), &written) == 0 && ::unlink((dir / "A.DBF").c_str()) == 0) {
+      for (int n = 0; n < 500 && !reused; ++n) {
+        const fs::path made = dir.path() / fs::path("T").concat(std::to_string(n));
+        write_file(made, Bytes{'n', 'e', 'w'});
+        struct stat info;
+        if (::stat(made.c_str(), &info) == 0 && info.st_ino == written.st_ino) {
+          reused = ::rename(made.c_str(), (dir / "B.DBF").c_str()) == 0;
+        } else {
+          ::unlink(made.c_str());
+        }
+      }
+    }
+    (void)!::write(fd, slow.data(), slow.size());
+    ::close(fd);
+  });
+  const DetachedRun run = run_program(dir.path(), {"a.db2", "slow.db2", "b.db2"});
+  other.join();
+  if (!reused) GTEST_SKIP() << "the file system gave the number to no new file";
+  EXPECT_EQ(run.status, 0) << run.standard_error;
+  EXPECT_FALSE(contains(run.standard_error, testing::english_text(&console::Messages::MSG_WRITTEN_TWICE)))
+      << run.standard_error;
+  EXPECT_EQ(read_bytes(dir / "B.DBF"), dbase3_file(4));
+  EXPECT_EQ(read_bytes(dir / "SLOW.DBF"), dbase3_file(5));
+}
+
 TEST(RealFaults, NamesOnARealDirectory) {
   struct Case {
     const char* name;
