@@ -40,12 +40,14 @@ struct Messages {
   MessageText MSG_BYTES;
   // Below the record length: how the output's records depart from the
   // header's words, each followed by a number.
-  MessageText MSG_LENGTH_USED;     // the record length used
-  MessageText MSG_MORE_RECORDS;    // the count written, above the header's
-  MessageText MSG_FILE_ENDS;       // the count written, the whole records the file holds
-  MessageText MSG_EARLY_END_MARK;  // the count written, an end mark among the counted records
-  MessageText MSG_BYTES_LEFT;      // how many bytes after the records were left out
-  MessageText MSG_FLAGS_MENDED;    // how many flag bytes were written as ' '
+  MessageText MSG_LENGTH_USED;   // the record length used
+  MessageText MSG_MORE_RECORDS;  // the count written, above the header's
+  MessageText MSG_FILE_ENDS;     // the count written, the whole records the file holds
+  // The count written, an end mark among the counted records; how many bytes
+  // after the counted records, no end mark behind them, were left out.
+  MessageText MSG_EARLY_END_MARK;
+  MessageText MSG_BYTES_LEFT;
+  MessageText MSG_FLAGS_MENDED;  // how many flag bytes were written as ' '
   MessageText MSG_FIELDS_TITLE;
   MessageText MSG_FIELD_HEADING;
   MessageText MSG_HEADER_SIZE;
