@@ -295,6 +295,40 @@ TEST(Program, AStreamThatEndsEarlyGetsItsCountPutRight) {
   }
 }
 
+// A file that shrinks while it is copied (another program writing it) is
+// judged as a stream that ends early: the whole records that are read, and
+// a header that counts them.
+TEST(Program, AFileThatShrinksDuringTheCopyGetsItsCountPutRight) {
+  class ShrinkingFiles : public MemoryFileSystem {
+   public:
+    host::IoResult read(host::FileHandle file, std::uint8_t* buffer, std::size_t count) override {
+      // After the first block, read when the records are planned.
+      if (file != 0 && ++input_reads == 2) files.at("BIG.DB2").resize(521 + 1000 * 100 + 50);
+      return MemoryFileSystem::read(file, buffer, count);
+    }
+    int input_reads = 0;
+  };
+  Bytes input =
+      testing::dbase2_header({.record_count = 5000, .record_length = 100, .fields = {{"A", 'C', 99}}});
+  for (std::size_t r = 0; r < 5000; ++r) {
+    input.push_back(r % 7 == 0 ? '*' : ' ');
+    input.insert(input.end(), 99, static_cast<std::uint8_t>('a' + r % 26));
+  }
+  input.push_back(0x1A);
+  FakeTerminal terminal;
+  ShrinkingFiles fs;
+  CapturedOutput standard_output;
+  fs.files["BIG.DB2"] = input;
+  fs.files["BIG.DBF"] = testing::bytes("an older output");
+  EXPECT_EQ(testing::run_program(terminal, fs, standard_output, {"big.db2"}), 0);
+  input.resize(521 + 1000 * 100 + 50);
+  const Bytes& output = fs.files.at("BIG.DBF");
+  EXPECT_EQ(output, testing::expected_dbase3(input, testing::Reading::STREAM));
+  EXPECT_EQ(output[4] | output[5] << 8, 1000);
+  EXPECT_NE(terminal.output.find(english_text(&console::Messages::MSG_FILE_ENDS) + BRIGHT + "1000\r\n"),
+            std::string::npos);
+}
+
 TEST(Program, RunTimeErrorIsReportedOnStandardOutput) {
   Harness h;
   h.fs.files["A.DB2"] = sample();
