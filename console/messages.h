@@ -33,6 +33,7 @@ struct Messages {
   MessageText MSG_NOT_DBASE2;
   MessageText MSG_NO_TARGET_DIRECTORY;
   MessageText MSG_WRITTEN_TWICE;
+  MessageText MSG_ORIGINAL_KEPT;
   MessageText MSG_LAST_UPDATE;
   MessageText MSG_RECORD_COUNT;
   MessageText MSG_RECORD_LENGTH;
@@ -42,6 +43,10 @@ struct Messages {
   MessageText MSG_LENGTH_USED;   // the record length used
   MessageText MSG_MORE_RECORDS;  // the count written, above the header's
   MessageText MSG_FILE_ENDS;     // the count written, the whole records the file holds
+  // The count written, an end mark among the counted records; how many bytes
+  // after the counted records, no end mark behind them, were left out.
+  MessageText MSG_EARLY_END_MARK;
+  MessageText MSG_BYTES_LEFT;
   MessageText MSG_FLAGS_MENDED;  // how many flag bytes were written as ' '
   MessageText MSG_FIELDS_TITLE;
   MessageText MSG_FIELD_HEADING;

@@ -1,5 +1,9 @@
 #include "driver/conversion_files.h"
 
+#include <array>
+
+#include "engine/block_streams.h"
+#include "engine/dbase2_header.h"
 #include "engine/run_time_error.h"
 
 namespace upgrade::driver {
@@ -14,11 +18,20 @@ bool ConversionFiles::open_input(const host::FileName& name) {
 void ConversionFiles::find_output(const host::FileName& name) {
   output_ = file_system_.find_output(name, input_);
   output_identity_ = output_.is_input ? std::nullopt : output_.identity;
+  output_stamp_ = output_.is_input ? std::nullopt : output_.stamp;
+}
+
+bool ConversionFiles::output_holds_dbase2() {
+  if (output_.holds != host::NameHolds::REGULAR_FILE) return false;
+  std::array<std::uint8_t, engine::BLOCK_SIZE> block;
+  const host::IoResult read = file_system_.read_existing_output(output_, block.data(), block.size());
+  if (read.error != 0) return false;
+  return engine::parse_dbase2_header(std::span(block.data(), read.count)).check == engine::InputCheck::DBASE2;
 }
 
 bool ConversionFiles::create_output() { return file_system_.create_output(output_); }
 
-void ConversionFiles::commit() {
+bool ConversionFiles::commit() {
   if (const int error = file_system_.close(output_.file); error != 0) {
     throw engine::RunTimeError{error, engine::ErrorSite::CLOSE_OUTPUT};
   }
@@ -27,11 +40,11 @@ void ConversionFiles::commit() {
   if (const int error = file_system_.close(input); error != 0) {
     throw engine::RunTimeError{error, engine::ErrorSite::CLOSE_INPUT};
   }
-  if (const int error = file_system_.commit_output(output_); error != 0) {
-    throw engine::RunTimeError{error, engine::ErrorSite::CLOSE_OUTPUT};
-  }
+  if (file_system_.commit_output(output_) != 0) return false;
   output_.file = -1;
   output_identity_ = output_.identity;
+  output_stamp_ = output_.stamp;
+  return true;
 }
 
 void ConversionFiles::abandon_output() {

@@ -29,6 +29,14 @@ class ConversionFiles {
   // before create_output, of what is there now (nothing when nothing is);
   // after commit, of the new output.
   const std::optional<host::FileIdentity>& output_identity() const { return output_identity_; }
+  // What the output's name itself holds (a link not followed), stamped so
+  // that a file that reuses a number is another: before create_output, of
+  // what is there now; after commit, of the new output.
+  const std::optional<host::NameStamp>& output_stamp() const { return output_stamp_; }
+  // Whether the name holds a dBase II table (a whole dBase II header, as an
+  // input must have): the original of an earlier disk, which is never
+  // replaced.
+  bool output_holds_dbase2();
   // Starts the output under the name found (host::FileSystem::create_output);
   // false when it cannot be made.
   bool create_output();
@@ -37,10 +45,12 @@ class ConversionFiles {
   host::FileHandle output() const { return output_.file; }
 
   // The output is written whole: it is closed, then the input, and the
-  // output takes its name. A failure is a run-time error at CLOSE_OUTPUT
-  // (the output's close or its name) or CLOSE_INPUT, and leaves an output
-  // that was not committed for abandon_output.
-  void commit();
+  // output takes its name. A failed close is a run-time error at
+  // CLOSE_OUTPUT or CLOSE_INPUT; a name the output cannot take (too long, an
+  // old output that is append-only or immutable, no room in the folder)
+  // gives false. Either leaves an output that was not committed for
+  // abandon_output.
+  bool commit();
   // Removes an output that was not committed (any end of a file's run but
   // commit).
   void abandon_output();
@@ -53,6 +63,7 @@ class ConversionFiles {
   host::FileHandle input_ = -1;
   host::OutputName output_;  // its file until committed or abandoned
   std::optional<host::FileIdentity> output_identity_;
+  std::optional<host::NameStamp> output_stamp_;
 };
 
 }  // namespace upgrade::driver

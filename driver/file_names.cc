@@ -18,7 +18,10 @@ std::size_t last_component_at(std::string_view path, std::string_view separators
 std::string derive_output_name(std::string_view input_name) {
   if (input_name.empty()) return "DBF";
   const std::size_t component = last_component_at(input_name, "/\\");
-  const std::size_t dot = input_name.find('.', component);
+  // A leading '.' (a hidden file's) belongs to the name; the extension
+  // begins at the next one.
+  const std::size_t starts_with_dot = component < input_name.size() && input_name[component] == '.' ? 1 : 0;
+  const std::size_t dot = input_name.find('.', component + starts_with_dot);
   if (dot == std::string_view::npos) return std::string(input_name) + ".DBF";
   return std::string(input_name.substr(0, dot + 1)) + "DBF";
 }

@@ -8,8 +8,9 @@ namespace upgrade::driver {
 
 // The output's name: the extension of the last path component ('/' or '\'
 // separate components) becomes DBF; the first "." of that component stays
-// and what follows it goes, and a component without "." gets ".DBF". The
-// empty name (the standard input) gives DBF.
+// and what follows it goes, and a component without "." gets ".DBF"; a "."
+// that begins the component is part of the name (".LEDGER.DB2" gives
+// ".LEDGER.DBF"). The empty name (the standard input) gives DBF.
 std::string derive_output_name(std::string_view input_name);
 
 // The output's name on disk for an input found as `found_input` (a host path,

@@ -52,13 +52,15 @@ FileRun::FileRun(const RunContext& context, std::optional<std::string> argument)
       conversion_(context.file_system) {}
 
 Outcome FileRun::run() {
-  return outcome_of(
+  Outcome outcome = outcome_of(
       console_, [this] { convert(); },
       [this](Outcome::Kind kind) {
         files_.abandon_output();
         // After a run-time error the run ends: the input is left as it is.
         if (kind != Outcome::Kind::RUN_TIME_ERROR) files_.release_input();
       });
+  if (outcome.kind == Outcome::Kind::COMPLETED) outcome.status = completed_status_;
+  return outcome;
 }
 
 void FileRun::convert() {
@@ -79,7 +81,15 @@ void FileRun::convert() {
   const std::size_t flags_mended = conversion_.copy_records();
   // Counted as the records pass, so shown after them.
   show_flags_mended(console_, messages_, flags_mended);
-  files_.commit();
+  // Fewer records came than planned (a stream, a file that shrank): known
+  // only now, so told last. An output that cannot be written again (a pipe,
+  // a device) keeps the header's count that went out: the run says so.
+  if (const engine::Conversion::Copied& copied = conversion_.copied(); copied.count < state.records.count) {
+    show_file_ends(console_, messages_, copied.count);
+    if (!copied.header_rewritten) completed_status_ = EXIT_REFUSED;
+  }
+  // A name the output cannot take is a refusal: the run goes on.
+  if (!files_.commit()) refuse(messages_.MSG_CANNOT_CREATE);
   write_name(input_name_);
   console_.write_text(messages_.MSG_JOIN);
   if (context_.target_directory) {
@@ -152,7 +162,9 @@ void FileRun::open_files() {
   }
   // Two names with one output, or one file named twice: the first
   // conversion stays.
-  if (const auto& output = files_.output_identity(); output && context_.written.count(*output)) {
+  // Judged by what the name itself holds: a link to an output of this run
+  // is replaced, as it would be in a run of its own.
+  if (const auto& output = files_.output_stamp(); output && context_.written.count(*output)) {
     refuse(messages_.MSG_WRITTEN_TWICE);
   }
   switch (conversion_.start_input(files_.input())) {
@@ -163,6 +175,9 @@ void FileRun::open_files() {
     case engine::InputCheck::HEADER_INCOMPLETE:
       refuse(messages_.MSG_HEADER_INCOMPLETE);
   }
+  // Names like CUSTOMER.DBF repeat from disk to disk: a dBase II original
+  // under the output's name is kept, in a target directory too.
+  if (files_.output_holds_dbase2()) refuse(messages_.MSG_ORIGINAL_KEPT);
   if (!files_.create_output()) refuse(messages_.MSG_CANNOT_CREATE);
   conversion_.start_output(files_.output());
 }

@@ -47,7 +47,7 @@ struct RunContext {
   const std::optional<std::string>& target_directory;
   const std::string& target_path;
   // The outputs this run has written: a name that leads to one is refused.
-  const std::set<host::FileIdentity>& written;
+  const std::set<host::NameStamp>& written;
 };
 
 class FileRun {
@@ -63,8 +63,9 @@ class FileRun {
   // abandoned; the outcome tells which.
   Outcome run();
 
-  // After a completed run: the identity of the output written.
-  const std::optional<host::FileIdentity>& output_identity() const { return files_.output_identity(); }
+  // After a completed run: the stamp of the output written, as its name
+  // holds it.
+  const std::optional<host::NameStamp>& output_stamp() const { return files_.output_stamp(); }
 
  private:
   // The run itself: a refusal, a break or a failed file operation ends it
@@ -92,6 +93,7 @@ class FileRun {
   std::string output_name_;  // derived from input_name_, as shown (in a target directory: after it)
   ConversionFiles files_;
   engine::Conversion conversion_;
+  int completed_status_ = 0;  // the status of a conversion done: 1 where its header could not be put right
 };
 
 }  // namespace upgrade::driver

@@ -34,6 +34,7 @@ int Program::run() {
       return end_with(outcome);  // a run-time error or a break
     } else {
       ++converted;
+      if (outcome.status != EXIT_COMPLETED) status = outcome.status;
     }
   }
   if (names.size() > 1) {
@@ -95,7 +96,7 @@ Outcome Program::convert_file(std::optional<std::string> argument) {
   FileRun file(context, std::move(argument));
   const Outcome outcome = file.run();
   if (outcome.kind == Outcome::Kind::COMPLETED) {
-    if (const auto& output = file.output_identity()) written_.insert(*output);
+    if (const auto& output = file.output_stamp()) written_.insert(*output);
   }
   return outcome;
 }

@@ -62,8 +62,8 @@ class Program {
   const ProgramHost host_;
   const console::Messages& messages_;
   console::Console console_;
-  std::string target_path_;               // the target directory as found
-  std::set<host::FileIdentity> written_;  // the outputs this run has written
+  std::string target_path_;            // the target directory as found
+  std::set<host::NameStamp> written_;  // the outputs this run has written
   bool banner_shown_ = false;
 };
 

@@ -76,8 +76,25 @@ void show_header(Console& console, const Messages& messages, const engine::Dbase
   show_size(console, messages, messages.MSG_RECORD_LENGTH, header.record_length);
 
   if (records.length != header.record_length) show_notice(console, messages.MSG_LENGTH_USED, records.length);
-  if (records.count > header.record_count) show_notice(console, messages.MSG_MORE_RECORDS, records.count);
-  if (records.count < header.record_count) show_notice(console, messages.MSG_FILE_ENDS, records.count);
+  using engine::CountFrom;
+  if (records.count_from == CountFrom::EARLY_END_MARK) {
+    show_notice(console, messages.MSG_EARLY_END_MARK, records.count);
+  }
+  if (records.count_from == CountFrom::END_MARK_LATER) {
+    show_notice(console, messages.MSG_MORE_RECORDS, records.count);
+  }
+  if (records.count_from == CountFrom::FILE_END) show_notice(console, messages.MSG_FILE_ENDS, records.count);
+  if (records.bytes_left > 0) {
+    console.write_text(messages.MSG_BYTES_LEFT);
+    console.bright_on();
+    console.write_text(std::to_string(records.bytes_left));
+    console.end_line();
+    console.bright_off();
+  }
+}
+
+void show_file_ends(Console& console, const Messages& messages, std::size_t count) {
+  show_notice(console, messages.MSG_FILE_ENDS, count);
 }
 
 void show_flags_mended(Console& console, const Messages& messages, std::size_t count) {

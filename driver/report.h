@@ -19,6 +19,10 @@ void show_header(console::Console& console, const console::Messages& messages,
 // were any: known once the records are copied.
 void show_flags_mended(console::Console& console, const console::Messages& messages, std::size_t count);
 
+// The notice for an input that ended before the planned records, with the
+// whole records the output holds: known once the records are copied.
+void show_file_ends(console::Console& console, const console::Messages& messages, std::size_t count);
+
 // The field table, three fields to a row, then the size of the dBase III
 // header, bright.
 void show_fields(console::Console& console, const console::Messages& messages,

@@ -22,7 +22,8 @@ constexpr std::uint8_t ADDRESS_HIGH_WORD_HIGH = 0x3D;
 // Byte 20, the work area's number, 1 as dBase III writes it; readers pass
 // over it too.
 constexpr std::uint8_t WORK_AREA = 0x01;
-// Where the dBase III header keeps its size.
+// Where the dBase III header keeps its record count and its size.
+constexpr std::size_t COUNT_AT = 4;
 constexpr std::size_t HEADER_SIZE_AT = 8;
 
 std::uint8_t low(std::uint32_t word) { return static_cast<std::uint8_t>(word & 0xFF); }
@@ -126,6 +127,7 @@ InputCheck Conversion::start_input(host::FileHandle input) {
 }
 
 void Conversion::start_output(host::FileHandle output) {
+  writer_file_ = output;
   writer_.attach(output);
   writer_.start();
 }
@@ -189,13 +191,29 @@ std::size_t Conversion::copy_records() {
   const RecordPlan& plan = state_.records;
   FlagMender mender(plan.length, plan.mend_flags);
   reader_.jump_to(DBASE2_HEADER_SIZE);
-  std::size_t left = std::size_t{plan.count} * plan.length;
+  const std::size_t planned = std::size_t{plan.count} * plan.length;
+  std::size_t left = planned;
+  copied_ = {plan.count, true};
+  const std::size_t records_at = writer_.position();
 
   // The writer's first block, behind the header, in runs between the blocks.
   const std::size_t first = std::min(left, writer_.space_left());
   const std::size_t moved = copy_bytes(
       reader_, writer_, first, [&](std::uint8_t* run, std::size_t count) { mender.mend(run, count); });
   left -= moved;
+  if (moved < first) {
+    // A stream or a shrinking file ended within the first block, which
+    // nothing has written yet: its count and end mark are put right there.
+    const std::size_t partial = moved % plan.length;
+    copied_.count = static_cast<std::uint16_t>(moved / plan.length);
+    writer_.set_position(COUNT_AT);
+    writer_.write_byte(low(copied_.count));
+    writer_.write_byte(high(copied_.count));
+    writer_.set_position(records_at + moved - partial);
+    writer_.write_byte(END_OF_DATA);
+    writer_.finish();
+    return mender.mended();
+  }
   // The rest, once the first block is written, through the copy buffer:
   // the reader's block first, then straight from the file.
   bool in_buffer = moved == first && left > 0;
@@ -209,9 +227,14 @@ std::size_t Conversion::copy_records() {
     mender.mend(buffer, got);
     left -= got;
     if (got < COPY_BUFFER_SIZE) {
-      // The last, shorter write, with the end mark.
-      buffer[got] = END_OF_DATA;
-      writer_.write_all(buffer, got + 1, ErrorSite::FINISH_OUTPUT);
+      // The last, shorter write, with the end mark; where the input ended
+      // early, a last partial record is left out.
+      const std::size_t copied = planned - left;
+      const std::size_t partial = left > 0 ? copied % plan.length : 0;
+      const std::size_t kept = partial <= got ? got - partial : got;
+      buffer[kept] = END_OF_DATA;
+      writer_.write_all(buffer, kept + 1, ErrorSite::FINISH_OUTPUT);
+      if (left > 0) end_early(records_at, copied, partial > got);
       return mender.mended();
     }
     writer_.write_all(buffer, got, ErrorSite::WRITE_OUTPUT);
@@ -219,7 +242,28 @@ std::size_t Conversion::copy_records() {
   }
   writer_.write_byte(END_OF_DATA);
   writer_.finish();
+  if (left > 0) end_early(records_at, planned - left, (planned - left) % plan.length != 0);
   return mender.mended();
+}
+
+void Conversion::end_early(std::size_t records_at, std::size_t copied, bool partial_written) {
+  const std::size_t length = state_.records.length;
+  copied_.count = static_cast<std::uint16_t>(copied / length);
+  const std::uint8_t count[] = {low(copied_.count), high(copied_.count)};
+  const std::uint64_t end = records_at + std::uint64_t{copied_.count} * length;
+  // The header went out with the first block: its count is written again,
+  // and a partial record already written gives way to the end mark.
+  host::IoResult result = file_system_.write_at(writer_file_, COUNT_AT, count, sizeof count);
+  if (result.error == 0 && partial_written) {
+    const std::uint8_t mark = END_OF_DATA;
+    result = file_system_.write_at(writer_file_, end, &mark, 1);
+    if (result.error == 0) result.error = file_system_.set_size(writer_file_, end + 1);
+  }
+  if (result.error == ESPIPE || result.error == EINVAL) {
+    copied_.header_rewritten = false;  // a pipe or a device keeps what it took
+  } else if (result.error != 0) {
+    throw RunTimeError{result.error, ErrorSite::WRITE_OUTPUT};
+  }
 }
 
 }  // namespace upgrade::engine

@@ -51,9 +51,12 @@ class Conversion {
   // Writes the field descriptors and completes the header with its
   // terminator and size, which it returns.
   std::uint16_t convert_fields();
-  // Copies the planned records (count × length bytes from offset 521, or
-  // fewer where a stream ends first), each flag byte that is neither ' ' nor
-  // '*' written as ' ' where the plan says so; then one end mark. The
+  // Copies the planned records (count × length bytes from offset 521), each
+  // flag byte that is neither ' ' nor '*' written as ' ' where the plan says
+  // so; then one end mark. Where the input ends first (a stream, or a file
+  // that shrinks meanwhile), the whole records that came are the output's,
+  // its header's count is put right (copied()), and a partial last record
+  // is left out. The
   // writer's first block is filled and written, then the rest goes through
   // the copy buffer in writes of COPY_BUFFER_SIZE bytes and one shorter
   // last write. Both files stay open. Returns how many flag bytes were
@@ -61,6 +64,14 @@ class Conversion {
   std::size_t copy_records();
 
   const ConversionState& state() const { return state_; }
+  // After copy_records: the records the output holds, and whether its
+  // header counts them (a pipe or a device cannot be written again once the
+  // first block went out).
+  struct Copied {
+    std::uint16_t count = 0;
+    bool header_rewritten = true;
+  };
+  const Copied& copied() const { return copied_; }
   // Whether start_input read the whole input with its first block (a small
   // file, or a stream that ended there): copy_records then reads nothing.
   bool input_read_whole() const { return reader_.ended(); }
@@ -71,7 +82,13 @@ class Conversion {
   BlockReader reader_;
   BlockWriter writer_;
   ConversionState state_;
+  Copied copied_;
+  host::FileHandle writer_file_ = -1;
   std::unique_ptr<std::uint8_t[]> buffer_;  // COPY_BUFFER_SIZE bytes
+
+  // The input ended after `copied` record bytes, fewer than planned: the
+  // header's count and the end mark put right in the file.
+  void end_early(std::size_t records_at, std::size_t copied, bool partial_written);
 };
 
 }  // namespace upgrade::engine

@@ -40,21 +40,36 @@ RecordPlan plan_records(const Dbase2Header& header, RecordArea* area) {
 
   const std::uint64_t length = plan.length;  // at least 1: the flag byte
   const std::uint64_t held = area->size();
+  if (end_mark_at(*area, counted * length)) return plan;
+  // An end mark on a record boundary among the counted records, behind a
+  // run of records that each begin with a flag.
+  for (std::uint64_t k = 0; k < counted && k * length < held; ++k) {
+    const std::uint8_t byte = area->byte_at(k * length);
+    if (byte == END_OF_DATA) {
+      plan.count = static_cast<std::uint16_t>(k);
+      plan.count_from = CountFrom::EARLY_END_MARK;
+      return plan;
+    }
+    if (!is_flag(byte)) break;
+  }
   if (held < counted * length) {
     plan.count = static_cast<std::uint16_t>(held / length);
+    plan.count_from = CountFrom::FILE_END;
     return plan;
   }
-  if (counted * length == held || area->byte_at(counted * length) == END_OF_DATA) return plan;
+  if (counted * length == held) return plan;
   // Records after the counted ones, each with a flag byte, up to an end mark
   // on a record boundary.
   for (std::uint64_t k = counted; k * length < held; ++k) {
     const std::uint8_t byte = area->byte_at(k * length);
     if (k > counted && byte == END_OF_DATA) {
       plan.count = static_cast<std::uint16_t>(k);
-      break;
+      plan.count_from = CountFrom::END_MARK_LATER;
+      return plan;
     }
     if (k == MOST_RECORDS || !is_flag(byte)) break;
   }
+  plan.bytes_left = held - counted * length;
   return plan;
 }
 

@@ -32,11 +32,23 @@ class RecordArea {
   virtual std::uint8_t byte_at(std::uint64_t offset) = 0;
 };
 
+// Where the count written comes from.
+enum class CountFrom {
+  HEADER,          // the header's count
+  EARLY_END_MARK,  // an end mark among the counted records
+  FILE_END,        // the whole records of a file that ends before the counted ones
+  END_MARK_LATER,  // further records up to a later end mark (a stale count)
+};
+
 struct RecordPlan {
   std::uint16_t count = 0;   // written into the output's header
   std::uint16_t length = 0;  // of each record copied, written into the header
   // Whether the flag bytes that are neither ' ' nor '*' are written as ' '.
   bool mend_flags = false;
+  CountFrom count_from = CountFrom::HEADER;
+  // With the header's count: the bytes after the counted records where no
+  // end mark follows them, which are not copied.
+  std::uint64_t bytes_left = 0;
 };
 
 // The count and length for the output of `header`. `area` is null for a
@@ -47,10 +59,13 @@ struct RecordPlan {
 //   the fields; S also where the end mark stands after count records of S
 //   bytes but not after count records of the header's length; else the
 //   header's.
-// - The count: the whole records the file holds where it ends before the
-//   counted ones; more than counted where the byte after the counted ones is
-//   no end mark and one follows a run of further records, each beginning
-//   with ' ' or '*'; else the header's.
+// - The count, in this order: the header's where an end mark follows the
+//   counted records; fewer where an end mark stands among them, after a run
+//   of records each beginning with ' ' or '*' (a count too high would bring
+//   back the sector padding and old rows behind it); the whole records the
+//   file holds where it ends before the counted ones; more than counted
+//   where one follows a run of further records, each beginning with ' ' or
+//   '*'; else the header's, with the bytes after them told.
 RecordPlan plan_records(const Dbase2Header& header, RecordArea* area);
 
 }  // namespace upgrade::engine

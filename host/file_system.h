@@ -33,6 +33,16 @@ struct FileIdentity {
   auto operator<=>(const FileIdentity&) const = default;
 };
 
+// What tells the file a name holds itself (a link not followed) from every
+// other, also from a later file that is given the same number once this one
+// is gone: its identity and the time its inode last changed (in
+// nanoseconds; on Windows the change time of its basic information).
+struct NameStamp {
+  FileIdentity identity;
+  std::int64_t changed = 0;
+  auto operator<=>(const NameStamp&) const = default;
+};
+
 // What a name holds, as the output's lookup found it.
 enum class NameHolds { NOTHING, REGULAR_FILE, LINK, OTHER };
 
@@ -58,6 +68,10 @@ struct OutputName {
   // none (or the file system cannot tell); after commit_output, of the new
   // output.
   std::optional<FileIdentity> identity;
+  // Of what the name itself holds, a link not followed: nothing when it
+  // holds nothing (or the file system cannot tell); after commit_output, of
+  // the new output as its name holds it then.
+  std::optional<NameStamp> stamp;
   // The output, from create_output until it is committed or abandoned.
   FileHandle file = -1;
 };
@@ -85,6 +99,16 @@ class FileSystem {
   // same name, a link to it, another spelling of it), and what it names.
   // The creation, the commit and the abandoning act on what it found.
   virtual OutputName find_output(const FileName& name, FileHandle input) = 0;
+
+  // Reads up to `count` bytes from the start of the regular file the
+  // output's name holds now (a link of that name not followed), so that a
+  // table the run must keep is told from an old output; fewer where the
+  // file is shorter, an error where the name holds no regular file or it
+  // cannot be read.
+  virtual IoResult read_existing_output(const OutputName& /*output*/, std::uint8_t* /*buffer*/,
+                                        std::size_t /*count*/) {
+    return {0, ENOENT};
+  }
 
   // Starts the output found: its handle goes to `output.file`. Its bytes
   // go to a new file beside it that takes the name only at commit_output;
@@ -139,6 +163,18 @@ class FileSystem {
 
   // One write call; it may store fewer bytes than asked (a full disk).
   virtual IoResult write(FileHandle file, const std::uint8_t* buffer, std::size_t count) = 0;
+
+  // Writes `count` bytes at `offset` of a regular file, without moving the
+  // position that write() goes on from: a header word put right once the
+  // copy knows better. A pipe or a device cannot take it (ESPIPE).
+  virtual IoResult write_at(FileHandle /*file*/, std::uint64_t /*offset*/, const std::uint8_t* /*buffer*/,
+                            std::size_t /*count*/) {
+    return {0, ESPIPE};
+  }
+
+  // Makes a regular file end after `size` bytes: 0 or the error number
+  // (EINVAL for a pipe or a device).
+  virtual int set_size(FileHandle /*file*/, std::uint64_t /*size*/) { return EINVAL; }
 
   // Closes the file; 0 or the error number. Closing the standard input
   // leaves the process's standard input open.

@@ -24,6 +24,8 @@ struct Records {
   unsigned length;
   std::size_t bytes;  // copied from offset 521
   bool mend;          // flag bytes other than ' ' and '*' become ' '
+  bool early_end_mark = false;
+  std::size_t bytes_left = 0;
 };
 
 Records records_of(const Bytes& input, std::size_t fields, Reading reading) {
@@ -37,7 +39,9 @@ Records records_of(const Bytes& input, std::size_t fields, Reading reading) {
 
   if (fields > MOST_DBASE2_FIELDS) {
     const std::size_t length = n == 0 && width <= 0xFFFF ? width : stored;
-    return {static_cast<unsigned>(n), static_cast<unsigned>(length), std::min(n * length, area), false};
+    // Where the input ends first, the whole records that came.
+    const std::size_t count = area < n * length ? area / length : n;
+    return {static_cast<unsigned>(count), static_cast<unsigned>(length), count * length, false};
   }
   std::size_t length = stored;
   if ((n == 0 && stored != width) || (n > 0 && stored < width)) length = width;
@@ -45,22 +49,39 @@ Records records_of(const Bytes& input, std::size_t fields, Reading reading) {
     length = width;
   }
   if (reading == Reading::STREAM) {
-    return {static_cast<unsigned>(n), static_cast<unsigned>(length), std::min(n * length, area), true};
+    // The whole records that come; the header's count put right after them.
+    const std::size_t count = area < n * length ? area / length : n;
+    return {static_cast<unsigned>(count), static_cast<unsigned>(length), count * length, true};
   }
   std::size_t count = n;
-  if (area < n * length) {
+  bool early = false;
+  std::size_t left = 0;
+  if (!mark_at(n * length)) {
+    for (std::size_t k = 0; k < n && k * length < area; ++k) {
+      if (at(k * length) == 0x1A) {
+        count = k;
+        early = true;
+        break;
+      }
+      if (at(k * length) != ' ' && at(k * length) != '*') break;
+    }
+  }
+  if (early || mark_at(n * length)) {
+  } else if (area < n * length) {
     count = area / length;
-  } else if (n * length < area && at(n * length) != 0x1A) {
+  } else if (n * length < area) {
+    left = area - n * length;
     for (std::size_t k = n + 1; k <= 0xFFFF && k * length < area; ++k) {
       const std::uint8_t flag = at((k - 1) * length);
       if (flag != ' ' && flag != '*') break;
       if (at(k * length) == 0x1A) {
         count = k;
+        left = 0;
         break;
       }
     }
   }
-  return {static_cast<unsigned>(count), static_cast<unsigned>(length), count * length, true};
+  return {static_cast<unsigned>(count), static_cast<unsigned>(length), count * length, true, early, left};
 }
 
 }  // namespace
@@ -119,7 +140,8 @@ ExpectedConversion expected_conversion(const Bytes& input, Reading reading) {
     out.push_back(byte);
   }
   out.push_back(0x1A);
-  return {Verdict::CONVERTED, out, records.count, records.length, mended};
+  return {Verdict::CONVERTED, out, records.count, records.length, mended, records.early_end_mark,
+          records.bytes_left};
 }
 
 Bytes expected_dbase3(const Bytes& input, Reading reading) {

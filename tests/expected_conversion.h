@@ -29,6 +29,10 @@ struct ExpectedConversion {
   unsigned record_count = 0;
   unsigned record_length = 0;
   std::size_t flags_mended = 0;
+  // Whether the count is that of an end mark among the counted records, and
+  // the bytes after the counted records where no end mark follows them.
+  bool early_end_mark = false;
+  std::size_t bytes_left = 0;
 };
 
 // For any input bytes: refused, or converted into
@@ -37,18 +41,21 @@ struct ExpectedConversion {
 //   32 bits, the header size, the record length R_len, zeros, and 0x01 (code
 //   page 437) at 29;
 // - a 32-byte descriptor per field, and 0x0D;
-// - R_count × R_len bytes from offset 521 (for a stream, or more than 32
-//   fields, fewer where the input ends first), each flag byte other than
+// - R_count × R_len bytes from offset 521, each flag byte other than
 //   ' ' and '*' as ' ' (not with more than 32 fields), and one 0x1A.
 // With n and L the header's count and length, S = 1 + the field lengths, A
 // the bytes from 521 on, and at most 32 fields:
 // - R_len: S where n = 0, or L < S, or (a file) L > S and A holds 0x1A at
 //   n × S but not at n × L; else L;
-// - R_count (a file): A / R_len where A holds fewer than n records; where
-//   A[n × R_len] exists and is not 0x1A, the first k > n with 0x1A at
-//   A[k × R_len] and ' ' or '*' at each record start from n to k - 1, or n
-//   where there is none; else n. A stream keeps n.
-// With more than 32 fields: n, and L but for an empty table, which gets S.
+// - R_count (a file): n where A[n × R_len] is 0x1A; else the first k < n
+//   with 0x1A at A[k × R_len] and ' ' or '*' at each record start before k;
+//   else A / R_len where A holds fewer than n records; where A[n × R_len]
+//   exists, the first k > n with 0x1A at A[k × R_len] and ' ' or '*' at
+//   each record start from n to k - 1, or n where there is none (the bytes
+//   from n × R_len on then left over); else n. A stream keeps n, or the
+//   whole records it holds where it ends before n.
+// With more than 32 fields: n, or the whole records the input holds where
+// it ends before n; and L but for an empty table, which gets S.
 ExpectedConversion expected_conversion(const Bytes& input, Reading reading = Reading::FILE);
 
 // The output for an input that converts; throws std::invalid_argument for

@@ -80,7 +80,17 @@ host::OutputName MemoryFileSystem::find_output(const host::FileName& name, host:
   }
   output.is_input = input >= 3 && files.count(file) && handle(input).name == file;
   output.identity = identity(file);
+  if (output.holds != host::NameHolds::NOTHING) output.stamp = stamp(output.path);
   return output;
+}
+
+host::IoResult MemoryFileSystem::read_existing_output(const host::OutputName& output, std::uint8_t* buffer,
+                                                      std::size_t count) {
+  const auto file = files.find(output.path);
+  if (output.holds != host::NameHolds::REGULAR_FILE || file == files.end()) return {0, ENOENT};
+  const std::size_t n = std::min(count, file->second.size());
+  std::copy_n(file->second.begin(), n, buffer);
+  return {n, 0};
 }
 
 bool MemoryFileSystem::create_output(host::OutputName& found_output) {
@@ -114,7 +124,9 @@ int MemoryFileSystem::commit_output(host::OutputName& output) {
     open.name = open.output_name;
     open.output_name.clear();
   }
+  ++generations_[open.name];
   output.identity = identity(open.name);
+  output.stamp = stamp(open.name);
   return 0;
 }
 
@@ -134,6 +146,11 @@ bool MemoryFileSystem::is_directory(const host::FileName& name) {
 host::FileHandle create_output(host::FileSystem& file_system, const host::FileName& name) {
   host::OutputName output = file_system.find_output(name, -1);
   return file_system.create_output(output) ? output.file : -1;
+}
+
+host::NameStamp MemoryFileSystem::stamp(const std::string& name) {
+  const std::uint64_t number = numbers_.emplace(name, numbers_.size() + 1).first->second;
+  return {{0, number}, static_cast<std::int64_t>(generations_[name])};
 }
 
 std::optional<host::FileIdentity> MemoryFileSystem::identity(const std::string& file) {
@@ -182,6 +199,23 @@ host::IoResult MemoryFileSystem::write(host::FileHandle file, const std::uint8_t
   auto& data = files.at(handle(file).name);
   data.insert(data.end(), buffer, buffer + n);
   return {n, 0};
+}
+
+host::IoResult MemoryFileSystem::write_at(host::FileHandle file, std::uint64_t offset,
+                                          const std::uint8_t* buffer, std::size_t count) {
+  const Open& open = handle(file);
+  if (devices.count(open.name)) return {0, ESPIPE};
+  auto& data = files.at(open.name);
+  if (data.size() < offset + count) data.resize(offset + count);
+  std::copy_n(buffer, count, data.begin() + static_cast<std::ptrdiff_t>(offset));
+  return {count, 0};
+}
+
+int MemoryFileSystem::set_size(host::FileHandle file, std::uint64_t size) {
+  const Open& open = handle(file);
+  if (devices.count(open.name)) return EINVAL;
+  files.at(open.name).resize(size);
+  return 0;
 }
 
 int MemoryFileSystem::close(host::FileHandle file) {

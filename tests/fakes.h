@@ -106,8 +106,11 @@ class MemoryFileSystem : public host::FileSystem {
 
   std::optional<host::FileHandle> open_input(const host::FileName& name) override;
   host::FileName found_name(const host::FileName& name) override;
-  // The identity is a number for each file name, the same through an alias.
+  // The identity is a number for each file name, the same through an alias;
+  // the stamp is the name's own, with the commits under it counted.
   host::OutputName find_output(const host::FileName& name, host::FileHandle input) override;
+  host::IoResult read_existing_output(const host::OutputName& output, std::uint8_t* buffer,
+                                      std::size_t count) override;
   bool create_output(host::OutputName& output) override;
   int commit_output(host::OutputName& output) override;
   void abandon_output(host::OutputName& output) override;
@@ -122,11 +125,19 @@ class MemoryFileSystem : public host::FileSystem {
   host::IoResult read_at(host::FileHandle file, std::uint64_t offset, std::uint8_t* buffer,
                          std::size_t count) override;
   host::IoResult write(host::FileHandle file, const std::uint8_t* buffer, std::size_t count) override;
+  // On files; a device (`devices`) takes neither, as a pipe would not.
+  host::IoResult write_at(host::FileHandle file, std::uint64_t offset, const std::uint8_t* buffer,
+                          std::size_t count) override;
+  int set_size(host::FileHandle file, std::uint64_t size) override;
   int close(host::FileHandle file) override;
 
  private:
   std::map<std::string, std::uint64_t> numbers_;  // the identities handed out
   std::optional<host::FileIdentity> identity(const std::string& file);
+  // Of the name itself (an alias not followed), its generation counting the
+  // outputs committed under it, as a change time would.
+  host::NameStamp stamp(const std::string& name);
+  std::map<std::string, std::uint64_t> generations_;
   std::string found(const host::FileName& name) const;   // the key the name finds
   std::string target(const host::FileName& name) const;  // after the aliases
   struct Open {

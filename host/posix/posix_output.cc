@@ -100,6 +100,11 @@ Temporary make_temporary(int at, const std::string& name, Make make) {
   return {-1, EEXIST, {}};
 }
 
+NameStamp stamp_of(const struct stat& info) {
+  return {file_identity(info),
+          static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec};
+}
+
 NameHolds holds_of(const struct stat& info) {
   if (S_ISREG(info.st_mode)) return NameHolds::REGULAR_FILE;
   if (S_ISLNK(info.st_mode)) return NameHolds::LINK;
@@ -178,6 +183,7 @@ OutputName PosixFileSystem::find_output(const FileName& name, FileHandle input) 
     return output;
   }
   output.holds = holds_of(info);
+  output.stamp = stamp_of(info);
   output.seen = {static_cast<std::uint32_t>(info.st_mode), static_cast<std::uint32_t>(info.st_uid),
                  static_cast<std::uint32_t>(info.st_gid)};
   // Only a link is followed to what it names.
@@ -188,6 +194,33 @@ OutputName PosixFileSystem::find_output(const FileName& name, FileHandle input) 
   struct stat open = input_info_;
   output.is_input = (input == input_ || ::fstat(input, &open) == 0) && file_identity(open) == output.identity;
   return output;
+}
+
+IoResult PosixFileSystem::read_existing_output(const OutputName& output, std::uint8_t* buffer,
+                                               std::size_t count) {
+  if (output.path.empty() || output.holds != NameHolds::REGULAR_FILE) return {0, ENOENT};
+  const PathParts parts = split_path(output.path);
+  if (!open_folder(parts.directory)) return {0, errno != 0 ? errno : ENOENT};
+  // Not waiting on a FIFO put in the file's place, and never through a link.
+  const int fd =
+      ::openat(folder_.fd, parts.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return {0, errno};
+  struct stat info;
+  IoResult result;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    result.error = ENOENT;
+  } else {
+    while (result.count < count) {
+      const ssize_t n =
+          ::pread(fd, buffer + result.count, count - result.count, static_cast<off_t>(result.count));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) result.error = errno;
+      if (n <= 0) break;
+      result.count += static_cast<std::size_t>(n);
+    }
+  }
+  ::close(fd);
+  return result;
 }
 
 bool PosixFileSystem::create_output(OutputName& output) {
@@ -269,12 +302,24 @@ std::optional<FileHandle> PosixFileSystem::open_in_place(const std::string& name
   // hold the run before its first write, with no word to the user; it is
   // refused instead. The writes themselves wait as usual. A link put in
   // the name's place meanwhile is not followed.
+  // A regular file is emptied only once it is found to be this user's own
+  // and to have no other name: a hard link to another table, or a file that
+  // another user put there for this one to write into, stays as it is.
   int fd;
   do {
-    fd = ::openat(folder_.fd, name.c_str(),
-                  O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0666);
+    fd = ::openat(
+        folder_.fd, name.c_str(),
+        O_WRONLY | O_CREAT | (regular ? 0 : O_TRUNC) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return std::nullopt;
+  if (regular) {
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
+        info.st_nlink != 1 || ::ftruncate(fd, 0) != 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+  }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     ::close(fd);
@@ -313,6 +358,31 @@ IoResult PosixFileSystem::write(FileHandle file, const std::uint8_t* buffer, std
   return {done, 0};
 }
 
+IoResult PosixFileSystem::write_at(FileHandle file, std::uint64_t offset, const std::uint8_t* buffer,
+                                   std::size_t count) {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::pwrite(file, buffer + done, count - done, static_cast<off_t>(offset + done));
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return {done, n < 0 ? errno : ENOSPC};
+  }
+  return {done, 0};
+}
+
+int PosixFileSystem::set_size(FileHandle file, std::uint64_t size) {
+  struct stat info;
+  if (::fstat(file, &info) != 0) return errno;
+  if (!S_ISREG(info.st_mode)) return EINVAL;
+  while (::ftruncate(file, static_cast<off_t>(size)) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
 int PosixFileSystem::commit_output(OutputName& output) {
   if (output.file < 0 || output.file != output_.file) return 0;
   if (output_.open) {
@@ -325,6 +395,9 @@ int PosixFileSystem::commit_output(OutputName& output) {
     // What the name holds now, from the file still open.
     output.identity = ::fstat(output_.file, &made) == 0 ? std::optional(file_identity(made)) : std::nullopt;
     ::close(output_.file);
+    output.stamp = ::fstatat(folder_.fd, name, &made, AT_SYMLINK_NOFOLLOW) == 0
+                       ? std::optional(stamp_of(made))
+                       : std::nullopt;
   } else {
     if (!output_.in_place) {
       if (::renameat(folder_.fd, output_.temporary.c_str(), folder_.fd, name) != 0) {
@@ -334,6 +407,9 @@ int PosixFileSystem::commit_output(OutputName& output) {
     }
     output.identity =
         ::fstatat(folder_.fd, name, &made, 0) == 0 ? std::optional(file_identity(made)) : std::nullopt;
+    output.stamp = ::fstatat(folder_.fd, name, &made, AT_SYMLINK_NOFOLLOW) == 0
+                       ? std::optional(stamp_of(made))
+                       : std::nullopt;
   }
   // Later names of the run find the new file.
   if (!output_.in_place) listings_.add(folder_state(folder_.info).identity, output_.name);

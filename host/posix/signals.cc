@@ -27,10 +27,13 @@ void on_fatal_signal(int signal_number) {
 }
 
 // A fault of the program itself (a bad access, an abort): the state may be
-// damaged, so only the one unlinkat of names already in place; then the
-// default action, when the faulting instruction runs again or at once.
+// damaged, so only the one unlinkat of names already in place and the
+// terminal settings saved at the start put back (tcsetattr and a write, both
+// safe in a handler); then the default action, when the faulting
+// instruction runs again or at once.
 void on_fault(int signal_number) {
   remove_temporary_output();
+  put_terminal_back();
   ::signal(signal_number, SIG_DFL);
   ::raise(signal_number);
 }
@@ -90,11 +93,16 @@ void on_continue(int) {
 }  // namespace
 
 void install_signal_handlers() {
-  struct sigaction action {};
+  // A break ignored at the start (a job that a script started in the
+  // background) stays ignored, as every signal does.
+  struct sigaction action {
+  }, found{};
   sigemptyset(&action.sa_mask);
   action.sa_handler = on_break;
   action.sa_flags = 0;  // no SA_RESTART: a waiting key read returns at once
-  ::sigaction(SIGINT, &action, nullptr);
+  if (::sigaction(SIGINT, &action, &found) == 0 && found.sa_handler == SIG_IGN) {
+    ::sigaction(SIGINT, &found, nullptr);
+  }
 
   // A signal that the starting program set to be ignored (nohup) stays
   // ignored. While one handler runs, the others wait.

@@ -9,8 +9,9 @@ namespace upgrade::host {
 // SIGALRM, SIGXCPU, the real-time signals, ...) removes the temporary output
 // file (host/temporary_output.h), restores the terminal and then ends the
 // process as the signal does, and the faults (SIGSEGV, SIGBUS, SIGFPE,
-// SIGILL, SIGABRT, ...) remove the file before their default action; a
-// signal ignored at the start stays ignored. SIGTSTP restores the terminal
+// SIGILL, SIGABRT, ...) remove the file and restore the terminal before
+// their default action; a signal ignored at the start stays ignored, SIGINT
+// too. SIGTSTP restores the terminal
 // and stops, SIGCONT sets the program's settings again and has the console
 // draw the typed line again; SIGWINCH has the console read the width again;
 // SIGPIPE and SIGXFSZ are ignored so that a failed write reports its error.

@@ -29,6 +29,7 @@ class WindowsFileSystem : public FileSystem {
   FileName found_name(const FileName& name) override;
   // The identity is the volume serial number and the file index.
   OutputName find_output(const FileName& name, FileHandle input) override;
+  IoResult read_existing_output(const OutputName& output, std::uint8_t* buffer, std::size_t count) override;
   bool create_output(OutputName& output) override;
   int commit_output(OutputName& output) override;
   void abandon_output(OutputName& output) override;
@@ -38,6 +39,9 @@ class WindowsFileSystem : public FileSystem {
   std::optional<std::uint64_t> size(FileHandle file) override;
   IoResult read_at(FileHandle file, std::uint64_t offset, std::uint8_t* buffer, std::size_t count) override;
   IoResult write(FileHandle file, const std::uint8_t* buffer, std::size_t count) override;
+  IoResult write_at(FileHandle file, std::uint64_t offset, const std::uint8_t* buffer,
+                    std::size_t count) override;
+  int set_size(FileHandle file, std::uint64_t size) override;
   int close(FileHandle file) override;
 
  private:

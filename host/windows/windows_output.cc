@@ -37,6 +37,22 @@ std::optional<FileIdentity> identity_at(const std::wstring& path) {
   return identity;
 }
 
+// The stamp of what `path` holds itself, a link not followed.
+std::optional<NameStamp> stamp_at(const std::wstring& path) {
+  const HANDLE named =
+      ::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (named == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<NameStamp> stamp;
+  FILE_BASIC_INFO basic;
+  if (const auto identity = identity_of(named);
+      identity && ::GetFileInformationByHandleEx(named, FileBasicInfo, &basic, sizeof basic)) {
+    stamp = NameStamp{*identity, basic.ChangeTime.QuadPart};
+  }
+  ::CloseHandle(named);
+  return stamp;
+}
+
 NameHolds holds_of(DWORD attributes) {
   if (attributes == INVALID_FILE_ATTRIBUTES) return NameHolds::NOTHING;
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return NameHolds::LINK;
@@ -58,8 +74,33 @@ OutputName WindowsFileSystem::find_output(const FileName& name, FileHandle input
   output.holds = holds_of(attributes);
   output.seen.mode = attributes;
   output.identity = identity_at(*path);
+  output.stamp = stamp_at(*path);
   output.is_input = output.identity && identity_of(handle_of(input)) == output.identity;
   return output;
+}
+
+IoResult WindowsFileSystem::read_existing_output(const OutputName& output, std::uint8_t* buffer,
+                                                 std::size_t count) {
+  if (output.holds != NameHolds::REGULAR_FILE) return {0, ENOENT};
+  const auto path = file_path({NameKind::FOUND, output.path});
+  if (!path) return {0, ENOENT};
+  const HANDLE file =
+      ::CreateFileW(path->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return {0, ENOENT};
+  IoResult result;
+  while (result.count < count) {
+    DWORD n = 0;
+    const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(count - result.count, 1u << 20));
+    if (!::ReadFile(file, buffer + result.count, ask, &n, nullptr)) {
+      result.error = EIO;
+      break;
+    }
+    if (n == 0) break;
+    result.count += n;
+  }
+  ::CloseHandle(file);
+  return result;
 }
 
 bool WindowsFileSystem::create_output(OutputName& output) {
@@ -107,6 +148,7 @@ int WindowsFileSystem::commit_output(OutputName& output) {
       listings_.add(folder->identity, target.substr(last_component_at(target)));
   }
   output.identity = identity_at(output_.target);
+  output.stamp = stamp_at(output_.target);
   output_ = {};
   output.file = -1;
   release_folder();
@@ -175,5 +217,49 @@ IoResult WindowsFileSystem::write(FileHandle file, const std::uint8_t* buffer, s
     return done > 0 ? IoResult{done, 0} : IoResult{0, error};
   }
   return {done, 0};
+}
+
+IoResult WindowsFileSystem::write_at(FileHandle file, std::uint64_t offset, const std::uint8_t* buffer,
+                                     std::size_t count) {
+  const HANDLE handle = handle_of(file);
+  if (::GetFileType(handle) != FILE_TYPE_DISK) return {0, ESPIPE};
+  // The position write() goes on from is kept: an OVERLAPPED offset moves it.
+  LARGE_INTEGER zero{}, position{};
+  if (!::SetFilePointerEx(handle, zero, &position, FILE_CURRENT)) return {0, error_number(::GetLastError())};
+  std::size_t done = 0;
+  int error = 0;
+  while (done < count) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>((offset + done) & 0xFFFFFFFF);
+    at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+    DWORD n = 0;
+    const DWORD ask = static_cast<DWORD>(std::min(count - done, MAX_CALL));
+    if (!::WriteFile(handle, buffer + done, ask, &n, &at)) {
+      error = error_number(::GetLastError());
+      break;
+    }
+    if (n == 0) {
+      error = 28;  // no space
+      break;
+    }
+    done += n;
+  }
+  ::SetFilePointerEx(handle, position, nullptr, FILE_BEGIN);
+  return {done, error};
+}
+
+int WindowsFileSystem::set_size(FileHandle file, std::uint64_t size) {
+  const HANDLE handle = handle_of(file);
+  if (::GetFileType(handle) != FILE_TYPE_DISK) return EINVAL;
+  LARGE_INTEGER position{}, end{};
+  end.QuadPart = static_cast<LONGLONG>(size);
+  const LARGE_INTEGER zero{};
+  if (!::SetFilePointerEx(handle, zero, &position, FILE_CURRENT)) return error_number(::GetLastError());
+  int error = 0;
+  if (!::SetFilePointerEx(handle, end, nullptr, FILE_BEGIN) || !::SetEndOfFile(handle)) {
+    error = error_number(::GetLastError());
+  }
+  ::SetFilePointerEx(handle, position, nullptr, FILE_BEGIN);
+  return error;
 }
 }  // namespace upgrade::host::windows

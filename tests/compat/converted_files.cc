@@ -30,6 +30,13 @@ DetachedRun run_upgrade_en(const std::filesystem::path& dir, const std::string& 
   return testing::run_detached(dir, {UPGRADE_EN_PROGRAM, name});
 }
 
+DetachedRun run_upgrade_en_through_a_pipe(const std::filesystem::path& dir, const std::string& name,
+                                          const std::string& output) {
+  return testing::run_detached(
+      dir, {"/bin/sh", "-c", "cat \"$1\" | \"$0\" -t . /dev/stdin && mv STDIN.DBF \"$2\"", UPGRADE_EN_PROGRAM,
+            name, output});
+}
+
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   for (std::size_t at = 0; at < text.size();) {

@@ -29,6 +29,10 @@ using testing::DetachedRun;
 // Runs upgrade_en in dir with the argument name, in a session of its own (so
 // with no controlling terminal) and with /dev/null as standard input.
 DetachedRun run_upgrade_en(const std::filesystem::path& dir, const std::string& name);
+// The same with the file `name` read through a pipe (cat NAME | upgrade_en
+// -t . /dev/stdin), its output STDIN.DBF then renamed to `output`.
+DetachedRun run_upgrade_en_through_a_pipe(const std::filesystem::path& dir, const std::string& name,
+                                          const std::string& output);
 
 // Copies the named input into dir and converts it there.
 DetachedRun convert_copy(const std::string& name, const TempDir& dir);

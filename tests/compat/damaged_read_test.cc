@@ -29,6 +29,7 @@ struct Case {
   std::uint16_t length;               // (the fields take 5 bytes a record, the flag counted)
   std::vector<std::uint8_t> records;  // the input from offset 521 on
   std::vector<Record> expected;       // what the readers must show
+  bool through_a_pipe = false;        // the input read as a stream
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
@@ -67,6 +68,17 @@ const std::vector<Case>& cases() {
        bytes_of(" R000 R001*R002\x1a"),
        {{"R000"}, {"R001"}, {"R002", true}}},
       {"EmptyWithAStrayLength", 0, 8224, bytes_of("\x1a  old records"), {}},
+      {"CountTooHighPaddingAndOldRowsBehindTheEndMark",
+       8,
+       5,
+       bytes_of(" R000 R001*R002\x1a" + std::string(9, '\0') + " OLD1*OLD2\x1a\x1a\x1a"),
+       {{"R000"}, {"R001"}, {"R002", true}}},
+      {"ThroughAPipeEndingInsideTheFourthRecord",
+       10,
+       5,
+       bytes_of(" R000 R001*R002 R0"),
+       {{"R000"}, {"R001"}, {"R002", true}},
+       true},
   };
   return all;
 }
@@ -89,7 +101,9 @@ class DamagedTable : public ::testing::TestWithParam<Case> {
         {.record_count = c.count, .record_length = c.length, .fields = {{"NAME", 'C', 4}}});
     input.insert(input.end(), c.records.begin(), c.records.end());
     dir.write("DAMAGED.DB2", input);
-    const DetachedRun run = run_upgrade_en(dir.path(), "damaged.db2");
+    const DetachedRun run = c.through_a_pipe
+                                ? run_upgrade_en_through_a_pipe(dir.path(), "DAMAGED.DB2", "DAMAGED.DBF")
+                                : run_upgrade_en(dir.path(), "damaged.db2");
     ASSERT_TRUE(run.exited && run.status == 0) << run.describe() << "\n" << run.standard_error;
   }
   TempDir dir;

@@ -47,7 +47,7 @@ TEST(ConversionFiles, CommitClosesTheOutputThenTheInputThenNamesTheOutput) {
   Pair pair;
   const std::string input = std::to_string(pair.files.input());
   const std::string output = std::to_string(pair.files.output());
-  pair.files.commit();
+  EXPECT_TRUE(pair.files.commit());
   EXPECT_EQ(pair.fs.calls,
             (std::vector<std::string>{"close " + output, "close " + input, "commit " + output}));
   EXPECT_EQ(pair.fs.files.at("IN.DBF"), testing::bytes("out"));
@@ -62,13 +62,12 @@ TEST(ConversionFiles, FailureOfCommitIsReportedAtItsFileAndLeavesNoOutput) {
   } cases[] = {
       {"the output's close", {Fault::CLOSE, 1, 5}, engine::ErrorSite::CLOSE_OUTPUT},
       {"the input's close", {Fault::CLOSE, 2, 5}, engine::ErrorSite::CLOSE_INPUT},
-      {"the output's name", {Fault::COMMIT, 1, 5}, engine::ErrorSite::CLOSE_OUTPUT},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Pair pair(c.fault);
     try {
-      pair.files.commit();
+      (void)pair.files.commit();
       ADD_FAILURE() << "no error";
     } catch (const engine::RunTimeError& error) {
       EXPECT_EQ(error.number, 5);
@@ -78,6 +77,17 @@ TEST(ConversionFiles, FailureOfCommitIsReportedAtItsFileAndLeavesNoOutput) {
     EXPECT_EQ(pair.fs.abandons, 1);
     EXPECT_EQ(pair.fs.files.size(), 1u) << "an output or its temporary file is left";
   }
+}
+
+// A name the output cannot take is no run-time error: commit says so, and
+// the output is abandoned as after one.
+TEST(ConversionFiles, ANameTheOutputCannotTakeIsFalse) {
+  Pair pair(Fault{Fault::COMMIT, 1, ENAMETOOLONG});
+  EXPECT_FALSE(pair.files.commit());
+  pair.files.abandon_output();
+  EXPECT_EQ(pair.fs.abandons, 1);
+  EXPECT_EQ(pair.fs.files.size(), 1u) << "an output or its temporary file is left";
+  EXPECT_EQ(pair.fs.open_handles(), 0u);
 }
 
 }  // namespace

@@ -38,6 +38,10 @@ TEST(DeriveOutputName, Table) {
       {"OLD.DIR\\PRICES.DB2", "OLD.DIR\\PRICES.DBF"},
       {"OLD.DIR/PRICES", "OLD.DIR/PRICES.DBF"},
       {"DATA/", "DATA/.DBF"},
+      {".LEDGER.DB2", ".LEDGER.DBF"},
+      {"DATA/.LEDGER.DB2", "DATA/.LEDGER.DBF"},
+      {".LEDGER", ".LEDGER.DBF"},
+      {"..\\.A.B", "..\\.A.DBF"},
       {"", "DBF"},
   };
   for (const auto& c : cases) EXPECT_EQ(derive_output_name(c.input), c.output) << c.input;

@@ -242,6 +242,93 @@ TEST(Program, EmptyNameReadsTheStandardInputIntoDbf) {
   EXPECT_NE(h.dialogue().find(JOIN + "DBF" + CONVERTED), std::string::npos);
 }
 
+// A stream that ends before the records its header counts: the output's
+// header counts the whole records that came, a partial last one left out,
+// and the notice says so last. A device that took the first block cannot be
+// written again: the notice and status 1.
+TEST(Program, AStreamThatEndsEarlyGetsItsCountPutRight) {
+  const std::string FILE_ENDS = english_text(&console::Messages::MSG_FILE_ENDS);
+  struct Case {
+    const char* name;
+    std::size_t records;  // whole records in the stream
+    std::size_t partial;  // bytes of one more
+    bool device;
+    unsigned header_count;  // what the output's header holds
+    int status;
+  } cases[] = {
+      {"within the first block", 3, 2, false, 3, 0},
+      {"a partial record across the first block's end", 163, 50, false, 163, 0},
+      {"beyond the copy buffer", 3000, 50, false, 3000, 0},
+      {"no partial record", 3000, 0, false, 3000, 0},
+      {"a device, within the first block", 3, 2, true, 3, 0},
+      {"a device, beyond the first block", 3000, 50, true, 10000, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Bytes input =
+        testing::dbase2_header({.record_count = 10000, .record_length = 100, .fields = {{"A", 'C', 99}}});
+    for (std::size_t r = 0; r < c.records; ++r) {
+      input.push_back(' ');
+      for (int i = 0; i < 99; ++i) input.push_back(static_cast<std::uint8_t>('a' + (r + i) % 26));
+    }
+    input.insert(input.end(), c.partial, ' ');
+    Harness h;
+    if (c.device) h.fs.devices = {"DBF"};
+    h.fs.standard_input = input;
+    h.terminal.type("\r");
+    EXPECT_EQ(h.run({}), c.status);
+    const Bytes& output = h.fs.files["DBF"];
+    ASSERT_GE(output.size(), 32u);
+    EXPECT_EQ(output[4] | output[5] << 8, static_cast<int>(c.header_count));
+    if (!c.device || c.status == 0) {
+      EXPECT_EQ(output, testing::expected_dbase3(input, testing::Reading::STREAM));
+    }
+    EXPECT_EQ(output.size(), 65 + c.records * 100 + 1);
+    EXPECT_EQ(output.back(), 0x1A);
+    const std::string notice = FILE_ENDS + BRIGHT + std::to_string(c.records) + "\r\n";
+    const std::string closing = JOIN + "DBF" + CONVERTED;
+    const std::size_t at = h.dialogue().find(notice);
+    // Below the field table, just above the closing line.
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_GT(at, h.dialogue().find(english_text(&console::Messages::MSG_HEADER_SIZE)));
+    EXPECT_EQ(h.dialogue().find(closing, at), at + notice.size() + NORMAL.size());
+  }
+}
+
+// A file that shrinks while it is copied (another program writing it) is
+// judged as a stream that ends early: the whole records that are read, and
+// a header that counts them.
+TEST(Program, AFileThatShrinksDuringTheCopyGetsItsCountPutRight) {
+  class ShrinkingFiles : public MemoryFileSystem {
+   public:
+    host::IoResult read(host::FileHandle file, std::uint8_t* buffer, std::size_t count) override {
+      // After the first block, read when the records are planned.
+      if (file != 0 && ++input_reads == 2) files.at("BIG.DB2").resize(521 + 1000 * 100 + 50);
+      return MemoryFileSystem::read(file, buffer, count);
+    }
+    int input_reads = 0;
+  };
+  Bytes input =
+      testing::dbase2_header({.record_count = 5000, .record_length = 100, .fields = {{"A", 'C', 99}}});
+  for (std::size_t r = 0; r < 5000; ++r) {
+    input.push_back(r % 7 == 0 ? '*' : ' ');
+    input.insert(input.end(), 99, static_cast<std::uint8_t>('a' + r % 26));
+  }
+  input.push_back(0x1A);
+  FakeTerminal terminal;
+  ShrinkingFiles fs;
+  CapturedOutput standard_output;
+  fs.files["BIG.DB2"] = input;
+  fs.files["BIG.DBF"] = testing::bytes("an older output");
+  EXPECT_EQ(testing::run_program(terminal, fs, standard_output, {"big.db2"}), 0);
+  input.resize(521 + 1000 * 100 + 50);
+  const Bytes& output = fs.files.at("BIG.DBF");
+  EXPECT_EQ(output, testing::expected_dbase3(input, testing::Reading::STREAM));
+  EXPECT_EQ(output[4] | output[5] << 8, 1000);
+  EXPECT_NE(terminal.output.find(english_text(&console::Messages::MSG_FILE_ENDS) + BRIGHT + "1000\r\n"),
+            std::string::npos);
+}
+
 TEST(Program, RunTimeErrorIsReportedOnStandardOutput) {
   Harness h;
   h.fs.files["A.DB2"] = sample();
@@ -556,7 +643,6 @@ TEST(Program, OneRunNeverReplacesAnOutputItHasWritten) {
   } cases[] = {
       {"two names giving the same output", {"sales.db2", "sales.old"}, {}, {{"SALES.DBF", "SALES.DB2"}}},
       {"the same file named twice", {"a.db2", "A.DB2"}, {}, {{"A.DBF", "A.DB2"}}},
-      {"an output name that leads to an earlier output", {"a.db2", "link.db2"}, {}, {{"A.DBF", "A.DB2"}}},
       {"one name in two folders, into one directory",
        {"old/X.DBF", "new/x.dbf"},
        "out",
@@ -591,6 +677,70 @@ constexpr char SEPARATOR = '/';
 // With a target directory every output goes there, named from its input's
 // last component; a DBF name is no refusal then, an output that leads to the
 // input still is.
+// A dBase II table under the output's name is an original of another disk
+// (CP/M tables are named .DBF): never replaced, with or without a target
+// directory; the run goes on with the next name.
+TEST(Program, ADbase2TableUnderTheOutputsNameIsKept) {
+  const std::string KEPT = english_text(&console::Messages::MSG_ORIGINAL_KEPT) + "\r\n";
+  Bytes short_header(300, 0x0D);
+  short_header[0] = 0x02;
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::optional<std::string> target;
+    std::map<std::string, std::string> outputs;  // each output written: the input it converts
+    int converted, refused;
+  } cases[] = {
+      {"two disks into the second one's folder", {"disk1/EMP.DBF", "disk2/EMP.DBF"}, "disk2", {}, 0, 2},
+      {"into a folder of originals", {"disk1/EMP.DBF", "a.db2"}, "disk2", {{"DISK2/A.DBF", "A.DB2"}}, 1, 1},
+      {"beside the input, no target", {"emp.db2", "a.db2"}, {}, {{"A.DBF", "A.DB2"}}, 1, 1},
+      {"an old output that only begins like a dBase II file is replaced",
+       {"short.db2"},
+       {},
+       {{"SHORT.DBF", "SHORT.DB2"}},
+       1,
+       0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    h.fs.directories = {"DISK1", "DISK2"};
+    h.fs.files["DISK1/EMP.DBF"] = database_holding("one");
+    h.fs.files["DISK2/EMP.DBF"] = database_holding("two");
+    h.fs.files["EMP.DB2"] = database_holding("new");
+    h.fs.files["EMP.DBF"] = database_holding("old");
+    h.fs.files["A.DB2"] = database_holding("aaa");
+    h.fs.files["SHORT.DB2"] = database_holding("sho");
+    h.fs.files["SHORT.DBF"] = short_header;
+    std::map<std::string, Bytes> expected = h.fs.files;
+    for (const auto& [output, input] : c.outputs)
+      expected[output] = testing::expected_dbase3(expected.at(input));
+    EXPECT_EQ(testing::run_program(h.terminal, h.fs, h.standard_output, c.arguments, c.target),
+              c.refused > 0 ? 1 : 0);
+    EXPECT_EQ(h.fs.files, expected);
+    EXPECT_EQ(h.fs.created.size(), c.outputs.size());
+    EXPECT_EQ(h.dialogue().find(KEPT) != std::string::npos, c.refused > 0);
+    EXPECT_EQ(h.dialogue().ends_with(summary(c.converted, c.refused)), c.arguments.size() > 1);
+  }
+}
+
+// What a name holds itself decides: a link to an output of this run is
+// replaced by the next output under the link's name, as a run of that name
+// alone replaces it.
+TEST(Program, ALinkToAnEarlierOutputIsReplacedAsInARunOfItsOwn) {
+  Harness h;
+  h.fs.files = batch_folder();
+  h.fs.files["LINK.DB2"] = database_holding("lnk");
+  h.fs.aliases["LINK.DBF"] = "A.DBF";
+  std::map<std::string, Bytes> expected = h.fs.files;
+  EXPECT_EQ(h.run({"a.db2", "link.db2"}), 0);
+  expected["A.DBF"] = testing::expected_dbase3(expected.at("A.DB2"));
+  expected["LINK.DBF"] = testing::expected_dbase3(expected.at("LINK.DB2"));
+  EXPECT_EQ(h.fs.files, expected);
+  EXPECT_EQ(h.fs.aliases.count("LINK.DBF"), 0u);
+  EXPECT_TRUE(h.dialogue().ends_with(summary(2, 0)));
+}
+
 TEST(Program, TargetDirectoryTakesEveryOutput) {
   struct Case {
     const char* name;

@@ -23,6 +23,8 @@ struct WayOut {
   std::function<void(Session&, const TempDir&, const Language&)> drive;
   int exit_status = -1;  // or, when negative:
   int signal = 0;
+  // Started as a script starts a job in the background: SIGINT ignored.
+  bool break_ignored = false;
 };
 
 void PrintTo(const WayOut& t, std::ostream* out) { *out << t.name; }
@@ -52,7 +54,7 @@ void hold_the_copy(Session& session, const TempDir& dir, const Language& l, int 
 }
 
 std::vector<WayOut> ways_out() {
-  return {
+  std::vector<WayOut> ways = {
       {.name = "Completed", .arguments = {"prices.db2"}, .drive = {}, .exit_status = 0},
       {.name = "Refusal", .arguments = {"missing.db2"}, .drive = {}, .exit_status = 1},
       {.name = "BreakAtPrompt",
@@ -93,7 +95,46 @@ std::vector<WayOut> ways_out() {
        .arguments = {"slow.db2"},
        .drive = [](Session& s, const TempDir& dir, const Language& l) { hold_the_copy(s, dir, l, SIGHUP); },
        .signal = SIGHUP},
+      // A break ignored at the start stays ignored: the run goes on.
+      {.name = "IgnoredBreakAtPrompt",
+       .drive =
+           [](Session& s, const TempDir&, const Language& l) {
+             type_at_prompt(s, l);
+             s.send_signal(SIGINT);
+             ASSERT_TRUE(s.wait_for_key_wait());
+             s.type("ces.db2\r");
+             EXPECT_TRUE(s.wait_for_text("PRICES.DB2" + l.join + "PRICES.DBF")) << s.screen().dump();
+           },
+       .exit_status = 0,
+       .break_ignored = true},
   };
+  // A fault of the program itself, at the prompt and during the copy.
+  struct Fault {
+    const char* at_prompt;
+    const char* during_copy;
+    int signal_number;
+  };
+  const Fault faults[] = {
+      {"SigsegvAtPrompt", "SigsegvDuringCopy", SIGSEGV}, {"SigabrtAtPrompt", "SigabrtDuringCopy", SIGABRT},
+      {"SigbusAtPrompt", "SigbusDuringCopy", SIGBUS},    {"SigfpeAtPrompt", "SigfpeDuringCopy", SIGFPE},
+      {"SigillAtPrompt", "SigillDuringCopy", SIGILL},    {"SigtrapAtPrompt", "SigtrapDuringCopy", SIGTRAP},
+      {"SigsysAtPrompt", "SigsysDuringCopy", SIGSYS}};
+  for (const Fault& f : faults) {
+    const int fault = f.signal_number;
+    ways.push_back({.name = f.at_prompt,
+                    .drive =
+                        [fault](Session& s, const TempDir&, const Language& l) {
+                          type_at_prompt(s, l);
+                          s.send_signal(fault);
+                        },
+                    .signal = fault});
+    ways.push_back({.name = f.during_copy,
+                    .arguments = {"slow.db2"},
+                    .drive = [fault](Session& s, const TempDir& dir,
+                                     const Language& l) { hold_the_copy(s, dir, l, fault); },
+                    .signal = fault});
+  }
+  return ways;
 }
 
 class TerminalState : public ::testing::TestWithParam<WayOut> {};
@@ -108,7 +149,13 @@ TEST_P(TerminalState, IsRestoredAfterTheRun) {
   if (t.prepare) t.prepare(dir);
   if (IsSkipped()) return;
 
-  Session session(dir, {.program = l.program, .arguments = t.arguments, .capture_stdout = t.capture_stdout});
+  Options options{.program = l.program, .arguments = t.arguments, .capture_stdout = t.capture_stdout};
+  if (t.break_ignored) {
+    options.program = "/bin/sh";
+    options.arguments = {"-c", "trap '' INT; exec \"$0\" \"$@\"", l.program};
+    options.arguments.insert(options.arguments.end(), t.arguments.begin(), t.arguments.end());
+  }
+  Session session(dir, options);
   if (t.drive) t.drive(session, dir, l);
   const Outcome outcome = session.finish();
   ASSERT_TRUE(outcome.ended) << outcome.describe() << "\n" << session.screen().dump();

@@ -251,7 +251,7 @@ std::vector<DamagedCase> damaged_cases() {
                concat({records(3, 5), {'x', 'a', 'b', 'c', 'd'}, end}),
                3,
                5,
-               {},
+               {{&Messages::MSG_BYTES_LEFT, 6}},
                0});
   c.push_back({"no recovery: no end mark at a record boundary",
                3,
@@ -259,7 +259,7 @@ std::vector<DamagedCase> damaged_cases() {
                concat({records(3, 5), {' ', 'a', 0x1A, 'c', ' ', 'x', 0x1A}}),
                3,
                5,
-               {},
+               {{&Messages::MSG_BYTES_LEFT, 7}},
                0});
   c.push_back({"no recovery: leftovers to the end, no end mark",
                2,
@@ -267,7 +267,7 @@ std::vector<DamagedCase> damaged_cases() {
                concat({records(2, 5), records(3, 5)}),
                2,
                5,
-               {},
+               {{&Messages::MSG_BYTES_LEFT, 15}},
                0});
   c.push_back({"ends inside its 4th record, 100 counted",
                100,
@@ -285,8 +285,42 @@ std::vector<DamagedCase> damaged_cases() {
                concat({records(3, 5), end}),
                3,
                5,
-               {{&Messages::MSG_FILE_ENDS, 3}},
+               {{&Messages::MSG_EARLY_END_MARK, 3}},
                0});
+  // A count too high: the sector padding and old rows behind the end mark
+  // stay behind it.
+  c.push_back({"8 counted, 3 records, the end mark and zero padding",
+               8,
+               5,
+               concat({records(3, 5), end, Bytes(40, 0x00)}),
+               3,
+               5,
+               {{&Messages::MSG_EARLY_END_MARK, 3}},
+               0});
+  c.push_back({"8 counted, the end mark after 3 records, old deleted rows behind it",
+               8,
+               5,
+               concat({records(3, 5), end, records(2, 5, 'o'), {'*', 'o', 'l', 'd', ' '}, LEFTOVERS}),
+               3,
+               5,
+               {{&Messages::MSG_EARLY_END_MARK, 3}},
+               0});
+  c.push_back({"end mark among the counted records behind an odd flag: no early end",
+               8,
+               5,
+               concat({records(2, 5), {'x', 'a', 'b', 'c', 'd'}, end, Bytes(40, 0x00)}),
+               8,
+               5,
+               {{&Messages::MSG_BYTES_LEFT, 16}},
+               6});
+  c.push_back({"end mark as the first flag, the counted records confirmed by the one after them",
+               2,
+               5,
+               concat({{0x1A, 'a', 'b', 'c', 'd', ' ', 'e', 'f', 'g', 'h'}, end}),
+               2,
+               5,
+               {},
+               1});
   c.push_back({"record length 0 with records",
                3,
                0,
@@ -414,9 +448,9 @@ TEST(Conversion, DamagedTablesFromAStream) {
     std::size_t copied;
   } cases[] = {
       {"stale count", 3, 5, concat({records(4, 5), {0x1A}}), 3, 5, 15},
-      {"ends inside its 4th record", 100, 5, concat({records(3, 5), {' ', 'a'}}), 100, 5, 17},
+      {"ends inside its 4th record", 100, 5, concat({records(3, 5), {' ', 'a'}}), 3, 5, 15},
       {"record length 0", 3, 0, concat({records(3, 5), {0x1A}}), 3, 5, 15},
-      {"length word 0x3A00", 6, 0x3A00, concat({records(6, 5), {0x1A}}), 6, 0x3A00, 31},
+      {"length word 0x3A00", 6, 0x3A00, concat({records(6, 5), {0x1A}}), 0, 0x3A00, 0},
       {"empty, length 8224", 0, 8224, {0x1A}, 0, 5, 0},
   };
   for (const auto& c : cases) {

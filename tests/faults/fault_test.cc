@@ -216,12 +216,16 @@ TEST(Faults, CloseFailureComesAfterTheOutputIsComplete) {
   }
 }
 
+// A name the output cannot take (too long, an append-only old output, no
+// room in the folder) is a refusal, not a run-time error.
 TEST(Faults, OutputThatCannotTakeItsNameIsRemoved) {
-  for (const int error : {EIO, ENOSPC, EPERM}) {
+  for (const int error : {EIO, ENOSPC, EPERM, ENAMETOOLONG}) {
     SCOPED_TRACE(error);
     const ConversionRun run(Fault{Fault::COMMIT, 1, error});
-    EXPECT_EQ(run.status, error);
-    EXPECT_EQ(run.standard_output.text(), report(error, "0002:0040"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.standard_output.text(), "");
+    EXPECT_NE(run.terminal.output.find(testing::english_text(&console::Messages::MSG_CANNOT_CREATE)),
+              std::string::npos);
     EXPECT_EQ(run.terminal.output.find(CLOSING), std::string::npos);
     EXPECT_EQ(run.fs.closes, 2);
     EXPECT_EQ(run.output(), OLD_OUTPUT);
@@ -263,9 +267,8 @@ TEST(Faults, FailureInTheSecondOfThreeFilesEndsTheRunThere) {
     int first, last;  // the second file's calls of that operation
     const char* location;
   } failures[] = {
-      {Fault::READ, 6, 10, "0002:0010"}, {Fault::WRITE, 4, 5, "0002:0020"},
-      {Fault::WRITE, 6, 6, "0002:0030"}, {Fault::CLOSE, 3, 3, "0002:0040"},
-      {Fault::CLOSE, 4, 4, "0002:0050"}, {Fault::COMMIT, 2, 2, "0002:0040"},
+      {Fault::READ, 6, 10, "0002:0010"}, {Fault::WRITE, 4, 5, "0002:0020"}, {Fault::WRITE, 6, 6, "0002:0030"},
+      {Fault::CLOSE, 3, 3, "0002:0040"}, {Fault::CLOSE, 4, 4, "0002:0050"},
   };
   for (const auto& f : failures) {
     for (int nth = f.first; nth <= f.last; ++nth) {
@@ -294,6 +297,26 @@ TEST(Faults, FailureInTheSecondOfThreeFilesEndsTheRunThere) {
       EXPECT_EQ(terminal.output.find("THIRD"), std::string::npos);
     }
   }
+}
+
+// The second of three outputs cannot take its name: refused, its old output
+// kept, and the third converted.
+TEST(Faults, NameFailureInTheSecondOfThreeFilesLetsTheThirdConvert) {
+  MemoryFileSystem fs;
+  for (const char* name : {"FIRST.DB2", "SECOND.DB2", "THIRD.DB2"}) fs.files[name] = input_file();
+  fs.files["SECOND.DBF"] = OLD_OUTPUT;
+  auto expected = fs.files;
+  fs.fault = Fault{Fault::COMMIT, 2, EPERM};
+  FakeTerminal terminal(false);
+  CapturedOutput standard_output;
+  EXPECT_EQ(testing::run_program(terminal, fs, standard_output, {"first.db2", "second.db2", "third.db2"}), 1);
+  EXPECT_EQ(standard_output.text(), "");
+  expected["FIRST.DBF"] = expected_output();
+  expected["THIRD.DBF"] = expected_output();
+  EXPECT_EQ(fs.files, expected);
+  EXPECT_NE(terminal.output.find(testing::english_text(&console::Messages::MSG_CANNOT_CREATE)),
+            std::string::npos);
+  EXPECT_NE(terminal.output.find("THIRD.DB2" + JOIN + "THIRD.DBF" + CLOSING), std::string::npos);
 }
 
 }  // namespace

@@ -234,6 +234,97 @@ TEST(RealFaults, DirectoryThatTakesNoNewFile) {
   }
 }
 
+// Written in place (the folder takes no new file from this user) only into
+// a file of this user's with no other name: a hard link to another table,
+// or a file another user put in a sticky shared folder for this one to
+// write into, stays as it is. Run as nobody, which only root can arrange.
+TEST(RealFaults, InPlaceOnlyIntoAFileOfTheUsersOwnWithOneName) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can run the program as another user (nobody)";
+  constexpr uid_t NOBODY = 65534, OTHER = 1;
+  struct Case {
+    const char* name;
+    bool sticky;         // a shared folder (mode 1777) instead of one that nobody may not write
+    bool hard_link;      // A.DBF is another name of B.DB2
+    uid_t output_owner;  // of A.DBF
+    mode_t output_mode;
+    bool converted;
+  } cases[] = {
+      {"a file of the user's own, one name", false, false, NOBODY, 0644, true},
+      {"a hard link to another file", false, true, NOBODY, 0644, false},
+      {"another user's file that this one may write", false, false, OTHER, 0666, false},
+      {"another user's mode-666 file in a sticky folder", true, false, OTHER, 0666, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
+    const fs::path folder = dir / "shared";
+    fs::create_directory(folder);
+    write_file(folder / "A.DB2", dbase2_file(4));
+    // Another file of the user's (a dBase II table under the name would be
+    // kept whatever its links).
+    write_file(folder / "B.DB2", dbase3_file(7));
+    ASSERT_EQ(::chmod((folder / "A.DB2").c_str(), 0600), 0);
+    ASSERT_EQ(::chown((folder / "A.DB2").c_str(), NOBODY, NOBODY), 0);
+    ASSERT_EQ(::chown((folder / "B.DB2").c_str(), NOBODY, NOBODY), 0);
+    if (c.hard_link) {
+      ASSERT_EQ(::link((folder / "B.DB2").c_str(), (folder / "A.DBF").c_str()), 0);
+    } else {
+      write_file(folder / "A.DBF", Bytes{'o', 'l', 'd'});
+      ASSERT_EQ(::chown((folder / "A.DBF").c_str(), c.output_owner, c.output_owner), 0);
+    }
+    ASSERT_EQ(::chmod((folder / "A.DBF").c_str(), c.output_mode), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), c.sticky ? 01777 : 0555), 0);
+    const Bytes before = read_bytes(folder / "A.DBF");
+    const DetachedRun run = run_command(folder, {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534",
+                                                 "--clear-groups", "--", UPGRADE_EN_PROGRAM, "a.db2"});
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    if (c.converted) {
+      EXPECT_EQ(run.status, 0) << run.standard_error;
+      EXPECT_EQ(read_bytes(folder / "A.DBF"), dbase3_file(4));
+    } else {
+      EXPECT_EQ(run.status, 1) << run.standard_error;
+      EXPECT_TRUE(contains(run.standard_error, CANNOT_CREATE)) << run.standard_error;
+      EXPECT_EQ(read_bytes(folder / "A.DBF"), before);
+    }
+    EXPECT_EQ(read_bytes(folder / "B.DB2"), dbase3_file(7));
+    EXPECT_EQ(listing(folder), (std::set<std::string>{"A.DB2", "A.DBF", "B.DB2"}));
+  }
+}
+
+// An output that cannot be made or named (a name too long for the file
+// system, an append-only old output) is refused like any output that cannot
+// be created: the batch goes on, and its status is 1.
+TEST(RealFaults, OutputsThatCannotBeNamedAreRefusedAndTheBatchGoesOn) {
+  TempDir dir;
+  const std::string long_name(252, 'a');  // its output, with ".DBF", is 256 bytes long
+  write_file(dir / long_name, dbase2_file(3));
+  write_file(dir / "KEPT.DB2", dbase2_file(4));
+  write_file(dir / "KEPT.DBF", Bytes{'o', 'l', 'd'});
+  write_file(dir / "LAST.DB2", dbase2_file(5));
+  const DetachedRun attributes = run_command(dir.path(), {"/bin/sh", "-c", "chattr +a KEPT.DBF"});
+  const bool append_only = attributes.status == 0;
+  std::vector<std::string> names = {long_name, "last.db2"};
+  if (append_only) names.insert(names.begin() + 1, "kept.db2");
+  const DetachedRun run = run_program(dir.path(), names);
+  if (append_only) run_command(dir.path(), {"/bin/sh", "-c", "chattr -a KEPT.DBF"});
+  EXPECT_EQ(run.status, 1) << run.standard_error;
+  EXPECT_EQ(run.standard_output, "") << "no run-time error";
+  std::size_t refusals = 0;
+  for (std::size_t at = run.standard_error.find(CANNOT_CREATE); at != std::string::npos;
+       at = run.standard_error.find(CANNOT_CREATE, at + 1)) {
+    ++refusals;
+  }
+  EXPECT_EQ(refusals, append_only ? 2u : 1u) << run.standard_error;
+  EXPECT_EQ(read_bytes(dir / "LAST.DBF"), dbase3_file(5));
+  EXPECT_EQ(read_bytes(dir / "KEPT.DBF"), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(listing(dir.path()),
+            (std::set<std::string>{long_name, "KEPT.DB2", "KEPT.DBF", "LAST.DB2", "LAST.DBF"}))
+      << "a temporary file was left";
+  if (!append_only)
+    GTEST_SKIP() << "no append-only file here (chattr +a: " << attributes.standard_error << ")";
+}
+
 TEST(RealFaults, FullFileSystemLeavesTheOldOutput) {
   // A tmpfs of 448 KiB in a mount namespace of its own: the 300 KiB input
   // leaves room for the output's first block and part of the first piece of
@@ -472,6 +563,52 @@ TEST(RealFaults, AFileMadeDuringABatchIsFound) {
   EXPECT_FALSE(contains(run.standard_error, NOT_FOUND)) << run.standard_error;
   EXPECT_EQ(read_bytes(dir / "SLOW.DBF"), dbase3_file(30));
   EXPECT_EQ(read_bytes(dir / "LATE.DBF"), dbase3_file(30));
+}
+
+// An output of this run removed by another process, its file number given
+// to a new file that takes another output's name: that name is no output of
+// this run and is converted. Where the file system gives the number to no
+// new file within a few hundred tries, the test is skipped.
+TEST(RealFaults, AFileThatReusesTheNumberOfAnOutputIsAnotherFile) {
+  TempDir dir;
+  write_file(dir / "A.DB2", dbase2_file(3));
+  write_file(dir / "B.DB2", dbase2_file(4));
+  const Bytes slow = dbase2_file(5);
+  ASSERT_EQ(::mkfifo((dir / "SLOW.DB2").c_str(), 0600), 0);
+  std::atomic<bool> reused{false};
+  std::thread other([&] {
+    int fd = -1;
+    for (int tries = 0; tries < 5000 && fd < 0; ++tries) {
+      fd = ::open((dir / "SLOW.DB2").c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (fd < 0) return;
+    ::fcntl(fd, F_SETFL, 0);
+    // A.DBF is written; the program waits for the pipe's bytes.
+    struct stat written;
+    if (::stat((dir / "A.DBF").c_str(), &written) == 0 && ::unlink((dir / "A.DBF").c_str()) == 0) {
+      for (int n = 0; n < 500 && !reused; ++n) {
+        const fs::path made = dir.path() / fs::path("T").concat(std::to_string(n));
+        write_file(made, Bytes{'n', 'e', 'w'});
+        struct stat info;
+        if (::stat(made.c_str(), &info) == 0 && info.st_ino == written.st_ino) {
+          reused = ::rename(made.c_str(), (dir / "B.DBF").c_str()) == 0;
+        } else {
+          ::unlink(made.c_str());
+        }
+      }
+    }
+    (void)!::write(fd, slow.data(), slow.size());
+    ::close(fd);
+  });
+  const DetachedRun run = run_program(dir.path(), {"a.db2", "slow.db2", "b.db2"});
+  other.join();
+  if (!reused) GTEST_SKIP() << "the file system gave the number to no new file";
+  EXPECT_EQ(run.status, 0) << run.standard_error;
+  EXPECT_FALSE(contains(run.standard_error, testing::english_text(&console::Messages::MSG_WRITTEN_TWICE)))
+      << run.standard_error;
+  EXPECT_EQ(read_bytes(dir / "B.DBF"), dbase3_file(4));
+  EXPECT_EQ(read_bytes(dir / "SLOW.DBF"), dbase3_file(5));
 }
 
 TEST(RealFaults, NamesOnARealDirectory) {

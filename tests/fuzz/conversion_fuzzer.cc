@@ -89,8 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(shows(terminal, notice(&Messages::MSG_MORE_RECORDS, expected.record_count)) ==
             (expected.record_count > counted),
         "the notice of more records");
+  check(shows(terminal, notice(&Messages::MSG_EARLY_END_MARK, expected.record_count)) ==
+            expected.early_end_mark,
+        "the notice of an early end mark");
+  check(shows(terminal, english_text(&Messages::MSG_BYTES_LEFT) + std::to_string(expected.bytes_left) +
+                            "\n") == (expected.bytes_left > 0),
+        "the notice of bytes left");
   check(shows(terminal, notice(&Messages::MSG_FILE_ENDS, expected.record_count)) ==
-            (expected.record_count < counted),
+            (expected.record_count < counted && !expected.early_end_mark),
         "the notice of a file that ends early");
   check(shows(terminal, notice(&Messages::MSG_FLAGS_MENDED, static_cast<unsigned>(expected.flags_mended))) ==
             (expected.flags_mended > 0),
