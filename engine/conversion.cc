@@ -191,31 +191,42 @@ std::size_t Conversion::copy_records() {
   reader_.jump_to(DBASE2_HEADER_SIZE);
   std::size_t left = std::size_t{plan.count} * plan.length;
 
-  // The writer's first block, behind the header, in runs between the blocks.
-  const std::size_t first = std::min(left, writer_.space_left());
-  const std::size_t moved = copy_bytes(
-      reader_, writer_, first, [&](std::uint8_t* run, std::size_t count) { mender.mend(run, count); });
-  left -= moved;
-  // The rest, once the first block is written, through the copy buffer:
-  // the reader's block first, then straight from the file.
-  bool in_buffer = moved == first && left > 0;
-  while (in_buffer) {
-    std::uint8_t* const buffer = buffer_.get();
-    const std::size_t wanted = std::min(COPY_BUFFER_SIZE, left);
+  if (left < writer_.space_left()) {
+    // The header, the records and the end mark fit the writer's first block:
+    // runs between the reader's blocks, one write.
+    copy_bytes(reader_, writer_, left,
+               [&](std::uint8_t* run, std::size_t count) { mender.mend(run, count); });
+    writer_.write_byte(END_OF_DATA);
+    writer_.finish();
+    return mender.mended();
+  }
+  // Anything longer goes through the copy buffer in pieces at multiples of
+  // its size in the output, the first holding the header: writes there keep
+  // the page cache's large folios whole, where a start behind one block
+  // splits them. The records come from the reader's block first, then
+  // straight from the file.
+  std::uint8_t* const buffer = buffer_.get();
+  std::size_t held = writer_.position();
+  std::memcpy(buffer, writer_.free_space() - held, held);
+  writer_.start();
+  for (;;) {
+    const std::size_t wanted = std::min(COPY_BUFFER_SIZE - held, left);
     std::size_t got = std::min(reader_.bytes_left(), wanted);
-    std::memcpy(buffer, reader_.next_bytes(), got);
+    std::memcpy(buffer + held, reader_.next_bytes(), got);
     reader_.take(got);
-    if (got < wanted && !reader_.ended()) got += reader_.read_past(buffer + got, wanted - got);
-    mender.mend(buffer, got);
+    if (got < wanted && !reader_.ended()) got += reader_.read_past(buffer + held + got, wanted - got);
+    mender.mend(buffer + held, got);
     left -= got;
-    if (got < COPY_BUFFER_SIZE) {
+    held += got;
+    if (held < COPY_BUFFER_SIZE) {
       // The last, shorter write, with the end mark.
-      buffer[got] = END_OF_DATA;
-      writer_.write_all(buffer, got + 1, ErrorSite::FINISH_OUTPUT);
+      buffer[held] = END_OF_DATA;
+      writer_.write_all(buffer, held + 1, ErrorSite::FINISH_OUTPUT);
       return mender.mended();
     }
-    writer_.write_all(buffer, got, ErrorSite::WRITE_OUTPUT);
-    in_buffer = left > 0 && (reader_.bytes_left() > 0 || !reader_.ended());
+    writer_.write_all(buffer, COPY_BUFFER_SIZE, ErrorSite::WRITE_OUTPUT);
+    held = 0;
+    if (left == 0 || (reader_.bytes_left() == 0 && reader_.ended())) break;
   }
   writer_.write_byte(END_OF_DATA);
   writer_.finish();
