@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "host/posix/kept_attributes.h"
@@ -129,6 +130,7 @@ bool PosixFileSystem::open_folder(const std::string& directory) {
         now.st_ino == folder_.info.st_ino) {
       folder_.info = now;
       folder_.current = true;
+      folder_.info_current = true;
       return true;
     }
   }
@@ -142,6 +144,7 @@ bool PosixFileSystem::open_folder(const std::string& directory) {
   folder_.fd = fd;
   folder_.path = directory;
   folder_.current = true;
+  folder_.info_current = true;
   folder_.close_reports = system::close_reports_errors(fd);
   return true;
 }
@@ -231,14 +234,27 @@ bool PosixFileSystem::create_output(OutputName& output) {
 PosixFileSystem::Made PosixFileSystem::create_temporary(const std::string& name,
                                                         const OutputName::Seen* existing) {
   if (existing != nullptr) {
-    // The folder as it is now: a kept one may have changed its mode or owner.
-    ::fstat(folder_.fd, &folder_.info);
+    // The folder as it is now: a kept one may have changed its mode or owner
+    // (unless its path was just followed to it).
+    if (!folder_.info_current) ::fstat(folder_.fd, &folder_.info);
+    folder_.info_current = true;
     if (sticky_directory_keeps(folder_.info, *existing)) return Made::NOT_PERMITTED;
   }
   // A new file gets the permission bits any new file gets here; one that
   // replaces a regular file gets that file's, its owner and group as far as
-  // allowed, and its attributes.
+  // allowed, and its attributes. Where it is made with that owner, group
+  // and bits at once (the old file has no ACL), it needs no change after.
   const bool replaces_file = existing != nullptr && S_ISREG(existing->mode);
+  std::optional<system::ExtendedAttributes> attributes;
+  bool made_so = false;
+  if (replaces_file) {
+    attributes.emplace(folder_.fd, name.c_str());
+    made_so = !attributes->has_acl() && made_as(folder_.info, *existing);
+    if (made_so) {
+      if (!folder_.default_acl) folder_.default_acl = system::may_have_default_acl(folder_.fd);
+      made_so = !*folder_.default_acl;
+    }
+  }
   if (existing == nullptr) {
     // A new output: a file without a name, which the commit links in under
     // the output's name, and which nothing can leave behind. A system or a
@@ -251,13 +267,15 @@ PosixFileSystem::Made PosixFileSystem::create_temporary(const std::string& name,
   }
   Temporary made = make_temporary(folder_.fd, name, [&](const char* temporary) {
     return ::openat(folder_.fd, temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                    replaces_file ? 0600 : 0666);
+                    !replaces_file ? 0666
+                    : made_so      ? static_cast<mode_t>(existing->mode & 0777)
+                                   : 0600);
   });
   if (made.result < 0)
     return made.error == EACCES || made.error == EPERM ? Made::NOT_PERMITTED : Made::FAILED;
   const int fd = made.result;
   output_ = {fd, true, false, true, false, std::move(made.name), name};
-  if (replaces_file && !take_over_attributes(fd, folder_.fd, name, *existing)) {
+  if (replaces_file && !take_over_attributes(fd, folder_.fd, name, *existing, *attributes, made_so)) {
     abandon_made();
     return Made::FAILED;
   }
@@ -331,9 +349,11 @@ int PosixFileSystem::commit_output(OutputName& output) {
         return errno;  // abandon_output removes the temporary file
       }
       release_temporary_output();
+      output.identity = closed_output_;
+    } else {
+      output.identity =
+          ::fstatat(folder_.fd, name, &made, 0) == 0 ? std::optional(file_identity(made)) : std::nullopt;
     }
-    output.identity =
-        ::fstatat(folder_.fd, name, &made, 0) == 0 ? std::optional(file_identity(made)) : std::nullopt;
   }
   // Later names of the run find the new file.
   if (!output_.in_place) listings_.add(folder_state(folder_.info).identity, output_.name);

@@ -707,6 +707,42 @@ TEST(RealFaults, ReplacedOutputKeepsItsAclAndAttributes) {
   EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"A.DB2", "A.DBF"}));
 }
 
+TEST(RealFaults, ReplacedOutputKeepsItsBitsWhereTheUmaskOrADefaultAclWouldChangeThem) {
+  // This user's own files, without an ACL, under a umask of 022: a file the
+  // umask leaves whole, one it would take bits from, and one in a folder
+  // whose default ACL would give a new file fewer rights.
+  struct Case {
+    const char* name;
+    mode_t mode;
+    const char* folder_acl;  // setfacl arguments for the folder, or none
+  } cases[] = {
+      {"left whole by the umask", 0640, nullptr},
+      {"bits the umask takes", 0666, nullptr},
+      {"a default ACL in the folder", 0644, "-d -m u::rw,g::r,o::---"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir / "A.DB2", dbase2_file(4));
+    write_file(dir / "A.DBF", Bytes{'o', 'l', 'd'});
+    ASSERT_EQ(::chmod((dir / "A.DBF").c_str(), c.mode), 0);
+    if (c.folder_acl) {
+      const DetachedRun set =
+          run_command(dir.path(), {"/bin/sh", "-c", std::string("setfacl ") + c.folder_acl + " ."});
+      if (set.status != 0) GTEST_SKIP() << "no ACL here (acl): " << set.standard_error;
+    }
+    const DetachedRun run =
+        run_command(dir.path(), {"/bin/sh", "-c", "umask 022 && exec \"$0\" a.db2", UPGRADE_EN_PROGRAM});
+    EXPECT_EQ(run.status, 0) << run.standard_error;
+    EXPECT_EQ(read_bytes(dir / "A.DBF"), dbase3_file(4));
+    struct stat replaced;
+    ASSERT_EQ(::stat((dir / "A.DBF").c_str(), &replaced), 0);
+    EXPECT_EQ(replaced.st_mode & 07777, c.mode);
+    EXPECT_EQ(replaced.st_uid, ::geteuid());
+    EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"A.DB2", "A.DBF"}));
+  }
+}
+
 TEST(RealFaults, AclThatTheNewFileCannotKeepLeavesTheOldOutput) {
   // The old output belongs to another user and lets this one (nobody) write
   // it through its ACL; a new file would be nobody's, so the ACL's owner and
