@@ -23,7 +23,7 @@
 # byte. cp writes every byte here (--sparse=never), as the program does.
 #
 # usage: bench/compare.sh [PROGRAM]   (default build-bench/upgrade_en)
-# environment: ROUNDS (default 9), HUGE_ROUNDS (default 3; 0 leaves the 4.3 GB
+# environment: ROUNDS (default 9), HUGE_ROUNDS (default 9; 0 leaves the 4.3 GB
 # input out, with a line that says so), COLD_ROUNDS (default 5), RECORDS
 # (default 65535), LENGTH (default 1000), SMALL (default
 # tests/data/realdata/TENANT.DB2), MEASURE and EXPECTED (default
@@ -39,7 +39,7 @@ program=$(realpath "${1:-$root/build-bench/upgrade_en}")
 measure=$(realpath "${MEASURE:-$root/build-bench/bench/bench_measure}")
 expected=$(realpath "${EXPECTED:-$root/build-bench/bench/bench_expected}")
 rounds=${ROUNDS:-9}
-huge_rounds=${HUGE_ROUNDS:-3}
+huge_rounds=${HUGE_ROUNDS:-9}
 cold_rounds=${COLD_ROUNDS:-5}
 records=${RECORDS:-65535}
 length=${LENGTH:-1000}
