@@ -29,8 +29,8 @@ int main(int argc, char** argv) {
     if (GetFileAttributesW(input) == INVALID_FILE_ATTRIBUTES) return 1;
     const HANDLE search = FindFirstFileW(input, &entry);
     if (search != INVALID_HANDLE_VALUE) FindClose(search);
-    const HANDLE in = CreateFileW(input, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    const HANDLE in = CreateFileW(input, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (in == INVALID_HANDLE_VALUE) return 1;
     BY_HANDLE_FILE_INFORMATION info;
     GetFileType(in);
@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
     /* The temporary file beside it, written, closed, and renamed. */
     wchar_t temporary[40];
     swprintf(temporary, 40, L"~upgrade-%lu-0.tmp", GetCurrentProcessId());
-    const HANDLE made = CreateFileW(temporary, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE, NULL,
-                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+    const HANDLE made = CreateFileW(temporary, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                    NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
     if (made == INVALID_HANDLE_VALUE) return 1;
     DWORD put = 0;
     if (!WriteFile(made, conversion, conversion_size, &put, NULL)) return 1;
@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
     CloseHandle(in);
     GetFileAttributesW(output);
     if (!MoveFileExW(temporary, output, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 1;
-    named = CreateFileW(output, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL, OPEN_EXISTING,
-                        FILE_FLAG_BACKUP_SEMANTICS, NULL);
+    named = CreateFileW(output, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, NULL);
     if (named != INVALID_HANDLE_VALUE) {
       GetFileInformationByHandle(named, &info);
       CloseHandle(named);
