@@ -70,14 +70,11 @@ void FileRun::convert() {
   show_header(console_, messages_, state.input, state.records);
   const std::uint16_t header_size = conversion_.convert_fields();
   show_fields(console_, messages_, state.input, header_size);
-  // The report is on the screen while the records are copied. Into a log
-  // (no terminal), the copy of an input read whole into a regular file
-  // waits for nothing: its report goes out with its closing line, one
+  // The report is on the screen while the records are copied. The copy of
+  // an input read whole into a regular file waits for nothing, on a
+  // terminal as into a log: its report goes out with its closing line, one
   // write a file.
-  if (console_.is_interactive() || !conversion_.input_read_whole() ||
-      context_.file_system.can_wait(files_.output())) {
-    console_.flush();
-  }
+  if (!conversion_.input_read_whole() || context_.file_system.can_wait(files_.output())) console_.flush();
   const std::size_t flags_mended = conversion_.copy_records();
   // Counted as the records pass, so shown after them.
   show_flags_mended(console_, messages_, flags_mended);

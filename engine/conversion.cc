@@ -196,49 +196,67 @@ std::size_t Conversion::copy_records() {
   copied_ = {plan.count, true};
   const std::size_t records_at = writer_.position();
 
-  // The writer's first block, behind the header, in runs between the blocks.
-  const std::size_t first = std::min(left, writer_.space_left());
-  const std::size_t moved = copy_bytes(
-      reader_, writer_, first, [&](std::uint8_t* run, std::size_t count) { mender.mend(run, count); });
-  left -= moved;
-  if (moved < first) {
-    // A stream or a shrinking file ended within the first block, which
-    // nothing has written yet: its count and end mark are put right there.
-    const std::size_t partial = moved % plan.length;
-    copied_.count = static_cast<std::uint16_t>(moved / plan.length);
-    writer_.set_position(COUNT_AT);
-    writer_.write_byte(low(copied_.count));
-    writer_.write_byte(high(copied_.count));
-    writer_.set_position(records_at + moved - partial);
+  if (left < writer_.space_left()) {
+    // The header, the records and the end mark fit the writer's first block:
+    // runs between the reader's blocks, one write.
+    const std::size_t moved = copy_bytes(reader_, writer_, left,
+                                         [&](std::uint8_t* run, std::size_t count) { mender.mend(run, count); });
+    if (moved < left) {
+      // A stream or a shrinking file ended early, and nothing has been
+      // written yet: its count and end mark are put right there.
+      const std::size_t partial = moved % plan.length;
+      copied_.count = static_cast<std::uint16_t>(moved / plan.length);
+      writer_.set_position(COUNT_AT);
+      writer_.write_byte(low(copied_.count));
+      writer_.write_byte(high(copied_.count));
+      writer_.set_position(records_at + moved - partial);
+    }
     writer_.write_byte(END_OF_DATA);
     writer_.finish();
     return mender.mended();
   }
-  // The rest, once the first block is written, through the copy buffer:
-  // the reader's block first, then straight from the file.
-  bool in_buffer = moved == first && left > 0;
-  while (in_buffer) {
-    std::uint8_t* const buffer = buffer_.get();
-    const std::size_t wanted = std::min(COPY_BUFFER_SIZE, left);
+  // Anything longer goes through the copy buffer in pieces at multiples of
+  // its size in the output, the first holding the header: writes there keep
+  // the page cache's large folios whole, where a start behind one block
+  // splits them. The records come from the reader's block first, then
+  // straight from the file.
+  std::uint8_t* const buffer = buffer_.get();
+  std::size_t held = writer_.position();
+  std::size_t header_held = held;  // the header's bytes in the buffer: only in the first piece
+  std::memcpy(buffer, writer_.free_space() - held, held);
+  writer_.start();
+  for (;;) {
+    const std::size_t wanted = std::min(COPY_BUFFER_SIZE - held, left);
     std::size_t got = std::min(reader_.bytes_left(), wanted);
-    std::memcpy(buffer, reader_.next_bytes(), got);
+    std::memcpy(buffer + held, reader_.next_bytes(), got);
     reader_.take(got);
-    if (got < wanted && !reader_.ended()) got += reader_.read_past(buffer + got, wanted - got);
-    mender.mend(buffer, got);
+    if (got < wanted && !reader_.ended()) got += reader_.read_past(buffer + held + got, wanted - got);
+    mender.mend(buffer + held, got);
     left -= got;
-    if (got < COPY_BUFFER_SIZE) {
+    held += got;
+    if (held < COPY_BUFFER_SIZE) {
       // The last, shorter write, with the end mark; where the input ended
       // early, a last partial record is left out.
       const std::size_t copied = planned - left;
       const std::size_t partial = left > 0 ? copied % plan.length : 0;
-      const std::size_t kept = partial <= got ? got - partial : got;
+      const std::size_t records_held = held - header_held;
+      const bool partial_written = partial > records_held;
+      const std::size_t kept = partial_written ? held : held - partial;
+      if (left > 0 && header_held > 0) {
+        // The header has not gone out yet: its count is put right in place.
+        copied_.count = static_cast<std::uint16_t>(copied / plan.length);
+        buffer[COUNT_AT] = low(copied_.count);
+        buffer[COUNT_AT + 1] = high(copied_.count);
+      }
       buffer[kept] = END_OF_DATA;
       writer_.write_all(buffer, kept + 1, ErrorSite::FINISH_OUTPUT);
-      if (left > 0) end_early(records_at, copied, partial > got);
+      if (left > 0 && header_held == 0) end_early(records_at, copied, partial_written);
       return mender.mended();
     }
-    writer_.write_all(buffer, got, ErrorSite::WRITE_OUTPUT);
-    in_buffer = left > 0 && (reader_.bytes_left() > 0 || !reader_.ended());
+    writer_.write_all(buffer, COPY_BUFFER_SIZE, ErrorSite::WRITE_OUTPUT);
+    held = 0;
+    header_held = 0;
+    if (left == 0 || (reader_.bytes_left() == 0 && reader_.ended())) break;
   }
   writer_.write_byte(END_OF_DATA);
   writer_.finish();

@@ -226,6 +226,8 @@ class CountingFiles : public host::FileSystem {
     return {n, 0};
   }
   std::optional<std::uint64_t> size(host::FileHandle) override { return input_.size(); }
+  // A regular file in and out, as a real run has: no read or write waits.
+  bool can_wait(host::FileHandle) override { return false; }
   host::IoResult read_at(host::FileHandle, std::uint64_t offset, std::uint8_t* buffer,
                          std::size_t count) override {
     const std::size_t from = std::min<std::size_t>(offset, input_.size());

@@ -115,14 +115,14 @@ bool FolderListings::offer(const std::string& folder, const std::string& prefix,
   Listing& listing = place->second;
   const bool fresh = !listing.read;
   if (fresh) {
-    if (is_new) {
-      const std::size_t limit = folders_.spellings_cheaper_than_listing(folder, *state);
-      if (const auto spellings = limit > 0 ? spellings_of(match.folded(), limit) : std::nullopt) {
-        for (const std::string& spelling : *spellings) {
-          if (const auto found = folders_.spelling(prefix, spelling)) match.consider(*found);
-        }
-        return true;
+    if (is_new) listing.spellings_left = folders_.spellings_cheaper_than_listing(folder, *state);
+    const std::size_t limit = listing.spellings_left;
+    if (const auto spellings = limit > 0 ? spellings_of(match.folded(), limit) : std::nullopt) {
+      listing.spellings_left -= spellings->size();
+      for (const std::string& spelling : *spellings) {
+        if (const auto found = folders_.spelling(prefix, spelling)) match.consider(*found);
       }
+      return true;
     }
     read(listing, folder, state->stamp);
   }

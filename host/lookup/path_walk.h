@@ -118,10 +118,11 @@ class ComponentMatch;
 // folder grows with the number of files, not its square. The first lookup
 // in a folder goes through its names one by one; an index of the names by
 // their folded characters is made only for a second one, so that a single
-// lookup in a big folder costs about one reading of it. A first lookup of a
-// name that has few spellings in letter case (printable ASCII), in a folder
-// so big that asking for each of them costs less than reading it, asks for
-// them instead and leaves the folder to be read by a later lookup. A lookup
+// lookup in a big folder costs about one reading of it. A lookup of a name
+// that has few spellings in letter case (printable ASCII), in a folder not
+// read yet, asks for each of them instead while the spellings asked for in
+// that folder so far cost less than reading it; the first lookup past that
+// budget reads it. A lookup
 // of a file to read that finds nothing in a folder whose stamp has changed
 // since it was read reads it again, once, so that a file made meanwhile by
 // someone else is found; the lookup of an output name does not (most find
@@ -159,8 +160,10 @@ class FolderListings {
     std::size_t used;
   };
   struct Listing {
-    bool read = false;  // false after a lookup that asked for spellings only
+    bool read = false;  // false while the lookups asked for spellings only
     bool readable = false;
+    // Spellings that may still be asked for before the folder is read.
+    std::size_t spellings_left = 0;
     FolderStamp stamp;
     NameList names;
     // Lookups made without an index, for each kind of name.

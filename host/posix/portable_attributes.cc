@@ -5,8 +5,13 @@
 
 namespace upgrade::host::system {
 
-ExtendedAttributes::ExtendedAttributes(int file) : from_(file) {}
+ExtendedAttributes::ExtendedAttributes(int, const char*) {}
+
+ExtendedAttributes::~ExtendedAttributes() = default;
 
 bool ExtendedAttributes::copy_to(int) const { return true; }
+
+// POSIX cannot tell.
+bool may_have_default_acl(int) { return true; }
 
 }  // namespace upgrade::host::system

@@ -18,24 +18,40 @@ mode_t rights_on(int folder, const char* name) {
   return rights;
 }
 
+// This process's user, group and umask, asked once a run (the umask is
+// asked by setting it, and set back at once).
+uid_t this_user() {
+  static const uid_t me = ::geteuid();
+  return me;
+}
+gid_t this_group() {
+  static const gid_t mine = ::getegid();
+  return mine;
+}
+mode_t umask_in_force() {
+  static const mode_t mask = [] {
+    const mode_t found = ::umask(077);
+    ::umask(found);
+    return found;
+  }();
+  return mask;
+}
+
 }  // namespace
 
 bool sticky_directory_keeps(const struct stat& directory, const OutputName::Seen& file) {
-  const uid_t me = ::geteuid();
-  return (directory.st_mode & S_ISVTX) != 0 && me != 0 && file.owner != me && directory.st_uid != me;
+  return (directory.st_mode & S_ISVTX) != 0 && this_user() != 0 && file.owner != this_user() &&
+         directory.st_uid != this_user();
 }
 
-bool take_over_attributes(int fd, int folder, const std::string& name, const OutputName::Seen& existing) {
-  // The old file's attributes, read from the file itself: readable, or
-  // else writable, as the checks before found it.
-  int old = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (old < 0)
-    old = ::openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  const system::ExtendedAttributes attributes(old);
-  const auto done = [&](bool kept) {
-    if (old >= 0) ::close(old);
-    return kept;
-  };
+bool made_as(const struct stat& directory, const OutputName::Seen& existing) {
+  return existing.owner == this_user() && existing.group == this_group() &&
+         directory.st_gid == this_group() && (existing.mode & 0777 & umask_in_force()) == 0;
+}
+
+bool take_over_attributes(int fd, int folder, const std::string& name, const OutputName::Seen& existing,
+                          const system::ExtendedAttributes& attributes, bool made_so) {
+  if (made_so) return attributes.copy_to(fd);
   // The owner and group; where they cannot be kept, no one may gain a right:
   // the new owner (this user) gets the rights it had, the old owner nothing
   // beyond its own, the new group none. An ACL names its rights relative to
@@ -46,7 +62,7 @@ bool take_over_attributes(int fd, int folder, const std::string& name, const Out
   if (::fchown(fd, owner, group) != 0) {
     ::fchown(fd, static_cast<uid_t>(-1), group);
     struct stat made;
-    if (attributes.has_acl() || ::fstat(fd, &made) != 0) return done(false);
+    if (attributes.has_acl() || ::fstat(fd, &made) != 0) return false;
     if (made.st_uid != owner) {
       const mode_t owner_rights = (mode >> 6) & 7;
       mode = (rights_on(folder, name.c_str()) << 6) | (mode & 077 & (owner_rights << 3 | owner_rights));
@@ -55,8 +71,8 @@ bool take_over_attributes(int fd, int folder, const std::string& name, const Out
   }
   bool kept = ::fchmod(fd, mode) == 0 || !attributes.has_acl();
   // The attributes, the ACL last, which sets the permission bits it holds.
-  if (old >= 0 && !attributes.copy_to(fd)) kept = false;
-  return done(kept);
+  if (!attributes.copy_to(fd)) kept = false;
+  return kept;
 }
 
 }  // namespace upgrade::host

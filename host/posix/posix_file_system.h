@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
 
 #include "host/file_system.h"
@@ -51,7 +52,11 @@ class PosixFileSystem : public FileSystem {
     std::string path;  // as the output's name gives it
     int fd = -1;       // opened only to name files in it; -1 while none is open
     struct stat info {};
-    bool current = false;  // opened, or found the same, for the file now converted
+    bool current = false;       // opened, or found the same, for the file now converted
+    bool info_current = false;  // `info` taken for the file now converted
+    // Whether a default ACL there may set a new file's permission bits;
+    // asked once a folder.
+    std::optional<bool> default_acl;
     // Whether closing a file there can report writes that failed (a file
     // system that stores them only then, such as FUSE): else an output
     // without a name is not asked through a second descriptor.
@@ -131,6 +136,8 @@ class PosixFileSystem : public FileSystem {
     std::string name;       // the output's name there
   };
   MadeOutput output_;
+  // The named output's identity, taken as it is closed, for its commit.
+  std::optional<FileIdentity> closed_output_;
   OutputFolder folder_;
   // The input last opened: its name, the path that name found, and what it
   // is, so that the lookups and checks that follow need not ask again.

@@ -11,6 +11,7 @@
 #include "host/break_flag.h"
 #include "host/lookup/name_match.h"
 #include "host/posix/posix_file_system.h"
+#include "host/posix/posix_folders.h"
 #include "host/posix/system_calls.h"
 
 namespace upgrade::host {
@@ -52,6 +53,7 @@ std::optional<FileHandle> PosixFileSystem::open_input(const FileName& name) {
   // A new file's run: the last one's output folder stays open for the next
   // output made there, once its path is found to lead there still.
   folder_.current = false;
+  folder_.info_current = false;
   input_ = -1;
   int fd = STDIN_FILENO;
   std::string path;
@@ -184,7 +186,13 @@ int PosixFileSystem::close(FileHandle file) {
     if (probe < 0) return errno;
     return ::close(probe) == 0 || errno == EINTR ? 0 : errno;
   }
-  if (file == output_.file) output_.open = false;
+  if (file == output_.file) {
+    output_.open = false;
+    // Its identity for the commit, from the file itself.
+    struct stat made;
+    closed_output_.reset();
+    if (!output_.in_place && ::fstat(file, &made) == 0) closed_output_ = file_identity(made);
+  }
   // Linux releases the descriptor even when close is interrupted.
   return ::close(file) == 0 || errno == EINTR ? 0 : errno;
 }

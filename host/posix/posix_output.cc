@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "host/posix/kept_attributes.h"
@@ -134,6 +135,7 @@ bool PosixFileSystem::open_folder(const std::string& directory) {
         now.st_ino == folder_.info.st_ino) {
       folder_.info = now;
       folder_.current = true;
+      folder_.info_current = true;
       return true;
     }
   }
@@ -147,6 +149,7 @@ bool PosixFileSystem::open_folder(const std::string& directory) {
   folder_.fd = fd;
   folder_.path = directory;
   folder_.current = true;
+  folder_.info_current = true;
   folder_.close_reports = system::close_reports_errors(fd);
   return true;
 }
@@ -210,13 +213,16 @@ IoResult PosixFileSystem::read_existing_output(const OutputName& output, std::ui
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     result.error = ENOENT;
   } else {
+    // A regular file ends where a read comes short: one read, as a rule.
     while (result.count < count) {
       const ssize_t n =
           ::pread(fd, buffer + result.count, count - result.count, static_cast<off_t>(result.count));
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) result.error = errno;
       if (n <= 0) break;
+      const bool short_read = static_cast<std::size_t>(n) < count - result.count;
       result.count += static_cast<std::size_t>(n);
+      if (short_read) break;
     }
   }
   ::close(fd);
@@ -264,14 +270,27 @@ bool PosixFileSystem::create_output(OutputName& output) {
 PosixFileSystem::Made PosixFileSystem::create_temporary(const std::string& name,
                                                         const OutputName::Seen* existing) {
   if (existing != nullptr) {
-    // The folder as it is now: a kept one may have changed its mode or owner.
-    ::fstat(folder_.fd, &folder_.info);
+    // The folder as it is now: a kept one may have changed its mode or owner
+    // (unless its path was just followed to it).
+    if (!folder_.info_current) ::fstat(folder_.fd, &folder_.info);
+    folder_.info_current = true;
     if (sticky_directory_keeps(folder_.info, *existing)) return Made::NOT_PERMITTED;
   }
   // A new file gets the permission bits any new file gets here; one that
   // replaces a regular file gets that file's, its owner and group as far as
-  // allowed, and its attributes.
+  // allowed, and its attributes. Where it is made with that owner, group
+  // and bits at once (the old file has no ACL), it needs no change after.
   const bool replaces_file = existing != nullptr && S_ISREG(existing->mode);
+  std::optional<system::ExtendedAttributes> attributes;
+  bool made_so = false;
+  if (replaces_file) {
+    attributes.emplace(folder_.fd, name.c_str());
+    made_so = !attributes->has_acl() && made_as(folder_.info, *existing);
+    if (made_so) {
+      if (!folder_.default_acl) folder_.default_acl = system::may_have_default_acl(folder_.fd);
+      made_so = !*folder_.default_acl;
+    }
+  }
   if (existing == nullptr) {
     // A new output: a file without a name, which the commit links in under
     // the output's name, and which nothing can leave behind. A system or a
@@ -284,13 +303,15 @@ PosixFileSystem::Made PosixFileSystem::create_temporary(const std::string& name,
   }
   Temporary made = make_temporary(folder_.fd, name, [&](const char* temporary) {
     return ::openat(folder_.fd, temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                    replaces_file ? 0600 : 0666);
+                    !replaces_file ? 0666
+                    : made_so      ? static_cast<mode_t>(existing->mode & 0777)
+                                   : 0600);
   });
   if (made.result < 0)
     return made.error == EACCES || made.error == EPERM ? Made::NOT_PERMITTED : Made::FAILED;
   const int fd = made.result;
   output_ = {fd, true, false, true, false, std::move(made.name), name};
-  if (replaces_file && !take_over_attributes(fd, folder_.fd, name, *existing)) {
+  if (replaces_file && !take_over_attributes(fd, folder_.fd, name, *existing, *attributes, made_so)) {
     abandon_made();
     return Made::FAILED;
   }
@@ -393,23 +414,29 @@ int PosixFileSystem::commit_output(OutputName& output) {
   if (output_.unnamed) {
     if (const int error = link_unnamed(); error != 0) return error;  // abandon_output closes it
     // What the name holds now, from the file still open.
-    output.identity = ::fstat(output_.file, &made) == 0 ? std::optional(file_identity(made)) : std::nullopt;
+    // (The link has just given the file its change time: the stamp.)
+    const bool known = ::fstat(output_.file, &made) == 0;
+    output.identity = known ? std::optional(file_identity(made)) : std::nullopt;
+    output.stamp = known ? std::optional(stamp_of(made)) : std::nullopt;
     ::close(output_.file);
-    output.stamp = ::fstatat(folder_.fd, name, &made, AT_SYMLINK_NOFOLLOW) == 0
-                       ? std::optional(stamp_of(made))
-                       : std::nullopt;
   } else {
     if (!output_.in_place) {
       if (::renameat(folder_.fd, output_.temporary.c_str(), folder_.fd, name) != 0) {
         return errno;  // abandon_output removes the temporary file
       }
       release_temporary_output();
+      // The rename has just given the file its change time: the stamp is
+      // asked for after it (the identity is the one the close took).
+      output.identity = closed_output_;
+      output.stamp = ::fstatat(folder_.fd, name, &made, AT_SYMLINK_NOFOLLOW) == 0
+                         ? std::optional(stamp_of(made))
+                         : std::nullopt;
+    } else {
+      const bool known = ::fstatat(folder_.fd, name, &made, AT_SYMLINK_NOFOLLOW) == 0;
+      output.stamp = known ? std::optional(stamp_of(made)) : std::nullopt;
+      output.identity =
+          ::fstatat(folder_.fd, name, &made, 0) == 0 ? std::optional(file_identity(made)) : std::nullopt;
     }
-    output.identity =
-        ::fstatat(folder_.fd, name, &made, 0) == 0 ? std::optional(file_identity(made)) : std::nullopt;
-    output.stamp = ::fstatat(folder_.fd, name, &made, AT_SYMLINK_NOFOLLOW) == 0
-                       ? std::optional(stamp_of(made))
-                       : std::nullopt;
   }
   // Later names of the run find the new file.
   if (!output_.in_place) listings_.add(folder_state(folder_.info).identity, output_.name);

@@ -10,6 +10,7 @@
 #include <time.h>
 
 #include <span>
+#include <string>
 #include <vector>
 
 namespace upgrade::host::system {
@@ -32,12 +33,16 @@ int open_unnamed(int folder);
 // directory `at`: 0, or -1 with errno set.
 int link_unnamed(int fd, int at, const char* name);
 
-// The extended attributes of an open file, read once: whether it has an
-// ACL, and a copy of them onto another file. Where the system has none
-// that this host reads, it has none.
+// The extended attributes of the file `name` in the folder `folder` (a
+// link not followed), read once: whether it has an ACL, and a copy of them
+// onto another file. Where the system has none that this host reads, it has
+// none.
 class ExtendedAttributes {
  public:
-  explicit ExtendedAttributes(int file);
+  ExtendedAttributes(int folder, const char* name);
+  ~ExtendedAttributes();
+  ExtendedAttributes(const ExtendedAttributes&) = delete;
+  ExtendedAttributes& operator=(const ExtendedAttributes&) = delete;
   bool has_acl() const { return has_acl_; }
   // Sets on `file` every attribute this user may set (another one, trusted.*
   // or some security.*, is dropped), the ACL last, which sets the permission
@@ -45,10 +50,16 @@ class ExtendedAttributes {
   bool copy_to(int file) const;
 
  private:
-  int from_;
+  int from_ = -1;            // the file, where it was opened to read them
+  std::string path_;         // else its path, where they are read by path
   std::vector<char> names_;  // as the system lists them
   bool has_acl_ = false;
 };
+
+// Whether a file made in `folder` may get permission bits other than those
+// it is made with, less the umask: a default ACL there sets them, or it
+// cannot be told.
+bool may_have_default_acl(int folder);
 
 // Waits until `fd` has bytes to read (or has ended, or failed), `timeout`
 // has passed (nullptr: no limit) or a signal comes, with the signal mask

@@ -298,12 +298,13 @@ TEST(CopyDifferential, ShortWritesGoOnInTheSamePieces) {
   }
 }
 
-// The whole record copy, through the writer's first block and then the copy
+// The whole record copy, in the writer's first block or through the copy
 // buffer, on random tables of up to 32 fields (damaged or not) across the
-// buffer's size: the output is what the rule gives, written as the first
-// block, then full pieces of the buffer, then one shorter write; and with
-// short writes (a filling disk) it is the same.
-TEST(RecordCopy, RandomTablesGiveTheRulesOutputInBlockAndBufferPieces) {
+// buffer's size: the output is what the rule gives, written in one write
+// where it fits the first block, else in full pieces of the buffer from the
+// file's start, then one shorter write; and with short writes (a filling
+// disk) it is the same.
+TEST(RecordCopy, RandomTablesGiveTheRulesOutputInBufferPieces) {
   for (std::uint64_t i = 0; i < 200; ++i) {
     const std::uint64_t seed = BASE_SEED + 300000 + i;
     std::mt19937_64 random(seed);
@@ -346,11 +347,7 @@ TEST(RecordCopy, RandomTablesGiveTheRulesOutputInBlockAndBufferPieces) {
       if (max_write != SIZE_MAX) continue;
       std::vector<std::size_t> sizes;
       std::size_t left = expected.size();
-      if (left > BLOCK) {
-        sizes.push_back(BLOCK);
-        left -= BLOCK;
-        for (; left > COPY_BUFFER_SIZE; left -= COPY_BUFFER_SIZE) sizes.push_back(COPY_BUFFER_SIZE);
-      }
+      for (; left > COPY_BUFFER_SIZE; left -= COPY_BUFFER_SIZE) sizes.push_back(COPY_BUFFER_SIZE);
       sizes.push_back(left);
       EXPECT_EQ(fs.write_sizes, sizes);
     }

@@ -126,16 +126,14 @@ TEST(Faults, CleanRunIsTheReference) {
     EXPECT_TRUE(clean.only_input_and_output());
     EXPECT_EQ(clean.standard_output.text(), "");
     // 400 KiB in and out: the header's block, the byte after the counted
-    // records (an end mark), the second block, which fills the output's
-    // first, then the rest of the records in two reads into the copy
-    // buffer; the output's first block, a full piece of the buffer and the
-    // shorter last one; then the two closes.
-    EXPECT_EQ(clean.fs.reads, 5);
-    EXPECT_EQ(clean.fs.writes, 3);
-    EXPECT_EQ(clean.fs.write_sizes,
-              (std::vector<std::size_t>{BLOCK, 262144, 400000 - (BLOCK - 129) - 262144 + 1}));
+    // records (an end mark), then the rest of the records in two reads into
+    // the copy buffer; a full piece of the buffer, which holds the header,
+    // and the shorter last one; then the two closes.
+    EXPECT_EQ(clean.fs.reads, 4);
+    EXPECT_EQ(clean.fs.writes, 2);
+    EXPECT_EQ(clean.fs.write_sizes, (std::vector<std::size_t>{262144, 129 + 400000 + 1 - 262144}));
     EXPECT_EQ(clean.fs.closes, 2);
-    EXPECT_EQ(clean.fs.writes_before_read, (std::vector<int>{0, 0, 0, 1, 2}));
+    EXPECT_EQ(clean.fs.writes_before_read, (std::vector<int>{0, 0, 0, 1}));
   }
 }
 
@@ -267,8 +265,9 @@ TEST(Faults, FailureInTheSecondOfThreeFilesEndsTheRunThere) {
     int first, last;  // the second file's calls of that operation
     const char* location;
   } failures[] = {
-      {Fault::READ, 6, 10, "0002:0010"}, {Fault::WRITE, 4, 5, "0002:0020"}, {Fault::WRITE, 6, 6, "0002:0030"},
-      {Fault::CLOSE, 3, 3, "0002:0040"}, {Fault::CLOSE, 4, 4, "0002:0050"},
+      {Fault::READ, 5, 8, "0002:0010"},  {Fault::WRITE, 3, 3, "0002:0020"},
+      {Fault::WRITE, 4, 4, "0002:0030"}, {Fault::CLOSE, 3, 3, "0002:0040"},
+      {Fault::CLOSE, 4, 4, "0002:0050"},
   };
   for (const auto& f : failures) {
     for (int nth = f.first; nth <= f.last; ++nth) {

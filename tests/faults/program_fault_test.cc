@@ -38,8 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::size_t BLOCK = 16384;
-constexpr std::size_t COPY_PIECE = 262144;  // the writes of the record copy after the first block
+constexpr std::size_t COPY_PIECE = 262144;  // the writes of an output longer than one block
 // Without a terminal the dialogue is plain lines ended by LF.
 const std::string NOT_FOUND = testing::english_text(&console::Messages::MSG_NOT_FOUND) + "\n";
 const std::string CANNOT_CREATE = testing::english_text(&console::Messages::MSG_CANNOT_CREATE) + "\n";
@@ -150,8 +149,9 @@ TEST(RealFaults, FullDiskGivesOneReportLineAndItsNumber) {
     int records;
     std::string report;
   } cases[] = {
-      {5, "Runtime error 028 at 0002:0030.\r\n"},    // one partial block, by finish
-      {400, "Runtime error 028 at 0002:0020.\r\n"},  // the first full block
+      {5, "Runtime error 028 at 0002:0030.\r\n"},     // one partial block, by finish
+      {400, "Runtime error 028 at 0002:0030.\r\n"},   // past the first block, still one write
+      {3000, "Runtime error 028 at 0002:0020.\r\n"},  // the first full piece
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.records);
@@ -194,8 +194,8 @@ TEST(RealFaults, OutputWrittenInPlaceKeepsTheWholeBlocksWrittenBefore) {
   write_file(dir / "kept/BIG.DB2", dbase2_file(6000));
   write_old_output(dir / "kept/BIG.DBF");
   fs::permissions(dir / "kept", fs::perms::owner_write, fs::perm_options::remove);
-  // The output's first block and one piece of the copy buffer fit the
-  // limit; the next piece is taken only in part.
+  // One piece of the copy buffer fits the limit; the next is taken only in
+  // part.
   const testing::DetachedRun run = testing::run_detached(
       dir / "kept", under_file_permissions({UPGRADE_EN_PROGRAM, "big.db2"}), {.file_size = 290000});
   fs::permissions(dir / "kept", fs::perms::owner_write, fs::perm_options::add);
@@ -203,8 +203,8 @@ TEST(RealFaults, OutputWrittenInPlaceKeepsTheWholeBlocksWrittenBefore) {
   EXPECT_EQ(run.status, 27) << run.standard_error;
   EXPECT_EQ(run.standard_output, "Runtime error 027 at 0002:0020.\r\n");
   const Bytes output = read_bytes(dir / "kept/BIG.DBF");
-  EXPECT_EQ(output.size(), BLOCK + COPY_PIECE) << "the piece that did not fit must not be left in part";
-  EXPECT_EQ(output, prefix(dbase3_file(6000), BLOCK + COPY_PIECE));
+  EXPECT_EQ(output.size(), COPY_PIECE) << "the piece that did not fit must not be left in part";
+  EXPECT_EQ(output, prefix(dbase3_file(6000), COPY_PIECE));
   EXPECT_EQ(listing(dir / "kept"), (std::set<std::string>{"BIG.DB2", "BIG.DBF"}));
 }
 
@@ -842,6 +842,42 @@ TEST(RealFaults, ReplacedOutputKeepsItsAclAndAttributes) {
   ASSERT_EQ(::stat((dir / "A.DBF").c_str(), &replaced), 0);
   EXPECT_EQ(replaced.st_mode & 07777, 0660u) << "the group bits are the ACL's mask";
   EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"A.DB2", "A.DBF"}));
+}
+
+TEST(RealFaults, ReplacedOutputKeepsItsBitsWhereTheUmaskOrADefaultAclWouldChangeThem) {
+  // This user's own files, without an ACL, under a umask of 022: a file the
+  // umask leaves whole, one it would take bits from, and one in a folder
+  // whose default ACL would give a new file fewer rights.
+  struct Case {
+    const char* name;
+    mode_t mode;
+    const char* folder_acl;  // setfacl arguments for the folder, or none
+  } cases[] = {
+      {"left whole by the umask", 0640, nullptr},
+      {"bits the umask takes", 0666, nullptr},
+      {"a default ACL in the folder", 0644, "-d -m u::rw,g::r,o::---"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_file(dir / "A.DB2", dbase2_file(4));
+    write_file(dir / "A.DBF", Bytes{'o', 'l', 'd'});
+    ASSERT_EQ(::chmod((dir / "A.DBF").c_str(), c.mode), 0);
+    if (c.folder_acl) {
+      const DetachedRun set =
+          run_command(dir.path(), {"/bin/sh", "-c", std::string("setfacl ") + c.folder_acl + " ."});
+      if (set.status != 0) GTEST_SKIP() << "no ACL here (acl): " << set.standard_error;
+    }
+    const DetachedRun run =
+        run_command(dir.path(), {"/bin/sh", "-c", "umask 022 && exec \"$0\" a.db2", UPGRADE_EN_PROGRAM});
+    EXPECT_EQ(run.status, 0) << run.standard_error;
+    EXPECT_EQ(read_bytes(dir / "A.DBF"), dbase3_file(4));
+    struct stat replaced;
+    ASSERT_EQ(::stat((dir / "A.DBF").c_str(), &replaced), 0);
+    EXPECT_EQ(replaced.st_mode & 07777, c.mode);
+    EXPECT_EQ(replaced.st_uid, ::geteuid());
+    EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"A.DB2", "A.DBF"}));
+  }
 }
 
 TEST(RealFaults, AclThatTheNewFileCannotKeepLeavesTheOldOutput) {

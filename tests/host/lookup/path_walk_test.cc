@@ -61,21 +61,23 @@ TEST(PathWalk, EachStepOnAHostThatMatchesBytes) {
   }
 }
 
-TEST(PathWalk, AFirstLookupAsksForFewSpellingsInsteadOfReadingTheFolder) {
-  // ASCII names with at most as many spellings as the host finds worth
-  // asking for are looked up without a reading; a name with more, or with
-  // a non-ASCII character, reads the folder, as a second lookup in it does.
+TEST(PathWalk, LookupsAskForFewSpellingsUntilTheFoldersBudgetIsSpent) {
+  // ASCII names are looked up by asking for their spellings while those
+  // asked for in the folder stay within what the host finds worth asking
+  // for; the lookup past that, or one of a name with a non-ASCII character,
+  // reads the folder, once.
   struct Case {
     FileName name;
     std::size_t worth_asking;
-    int lists;
+    int lists[3];  // after each of three lookups
     std::string path;
   };
   const Case cases[] = {
-      {host("LEDGER.DB2"), 256, 0, "Ledger.db2"},                 // 7 letters: 128 spellings
-      {host("LEDGER.DB2"), 127, 1, "Ledger.db2"},                 // one too many
-      {host("DATA^1.DB2"), 256, 0, "data~1.db2"},                 // '^' is spelled '~' too: 64
-      {typed("M\x81LLER.DB2"), 1 << 20, 1, "m\xC3\xBCller.db2"},  // not ASCII
+      {host("LEDGER.DB2"), 512, {0, 0, 1}, "Ledger.db2"},                 // 8 letters: 256 spellings
+      {host("LEDGER.DB2"), 400, {0, 1, 1}, "Ledger.db2"},                 // 144 left for the second
+      {host("LEDGER.DB2"), 255, {1, 1, 1}, "Ledger.db2"},                 // one too many
+      {host("DATA^1.DB2"), 512, {0, 0, 0}, "data~1.db2"},                 // '^' is spelled '~' too: 128
+      {typed("M\x81LLER.DB2"), 1 << 20, {1, 1, 1}, "m\xC3\xBCller.db2"},  // not ASCII
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name.bytes + " with " + std::to_string(c.worth_asking));
@@ -85,10 +87,10 @@ TEST(PathWalk, AFirstLookupAsksForFewSpellingsInsteadOfReadingTheFolder) {
     }
     folders.spellings_worth_asking = c.worth_asking;
     FolderListings listings(folders);
-    EXPECT_EQ(to_host_path(c.name, listings), c.path);
-    EXPECT_EQ(folders.lists, c.lists);
-    EXPECT_EQ(to_host_path(c.name, listings), c.path);
-    EXPECT_EQ(folders.lists, 1) << "a second lookup reads the folder, once";
+    for (const int lists : c.lists) {
+      EXPECT_EQ(to_host_path(c.name, listings), c.path);
+      EXPECT_EQ(folders.lists, lists);
+    }
   }
 }
 
@@ -141,7 +143,9 @@ TEST(PathWalk, AFolderIsReadOnceForABatch) {
       {windows::WINDOWS_PATHS, true, "C:\\Data\\", {"C:\\DATA\\", "c:/data/"}},
   };
   for (const Host& h : hosts) {
-    for (const std::size_t spellings : {std::size_t{0}, std::size_t{1} << 20}) {
+    // Folders read, a budget of spellings spent during the batch, and one
+    // that lasts.
+    for (const std::size_t spellings : {std::size_t{0}, std::size_t{300}, std::size_t{1} << 20}) {
       MemoryFolders folders(h.syntax, h.matches_letter_case);
       folders.spellings_worth_asking = h.matches_letter_case ? 0 : spellings;
       for (int i = 0; i < 50; ++i)
@@ -154,8 +158,10 @@ TEST(PathWalk, AFolderIsReadOnceForABatch) {
         EXPECT_TRUE(path->ends_with("t~" + std::to_string(i) + ".db2")) << *path;
       }
       // The current folder, for the folder's own name, on the host that
-      // matches bytes; the folder itself on both.
-      EXPECT_EQ(listings.directories_read(), h.matches_letter_case ? 1 : 2) << h.folder;
+      // matches bytes; the folder itself on both; none while the budget
+      // lasts.
+      const int read = h.matches_letter_case ? 1 : spellings == std::size_t{1} << 20 ? 0 : 2;
+      EXPECT_EQ(listings.directories_read(), read) << h.folder;
       EXPECT_EQ(folders.lists, listings.directories_read()) << h.folder;
     }
   }
