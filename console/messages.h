@@ -43,6 +43,9 @@ struct Messages {
   MessageText MSG_MORE_RECORDS;  // the count written, above the header's
   MessageText MSG_FILE_ENDS;     // the count written, the whole records the file holds
   MessageText MSG_FLAGS_MENDED;  // how many flag bytes were written as ' '
+  // A field name that dBase III does not take, written otherwise: "OLD ->
+  // NEW" follows it.
+  MessageText MSG_FIELD_RENAMED;
   MessageText MSG_FIELDS_TITLE;
   MessageText MSG_FIELD_HEADING;
   MessageText MSG_HEADER_SIZE;

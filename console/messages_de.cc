@@ -56,6 +56,7 @@ const Messages GERMAN_MESSAGES = {
     .MSG_MORE_RECORDS = "   ....mehr Datens\x84tze als im Header gez\x84hlt, convertiert: ",
     .MSG_FILE_ENDS = "   ....Datei endet vorzeitig, ganze Datens\x84tze convertiert: ",
     .MSG_FLAGS_MENDED = "   ....Satzkennungen au\xE1" "er ' ' und '*' als ' ' geschrieben: ",
+    .MSG_FIELD_RENAMED = "   ....Feldname f\x81r dBase III ge\x84ndert: ",
     .MSG_FIELDS_TITLE = "Felder eines Datensatzes:",
     .MSG_FIELD_HEADING = "Name       Typ Gr\x94\xE1" "e      ",
     .MSG_HEADER_SIZE = "Gr\x94\xE1" "e des dBase-III-Headers:     ",

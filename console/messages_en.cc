@@ -55,6 +55,7 @@ const Messages ENGLISH_MESSAGES = {
     .MSG_MORE_RECORDS = "   ....more records than the header counts, converted: ",
     .MSG_FILE_ENDS = "   ....the file ends early, whole records converted: ",
     .MSG_FLAGS_MENDED = "   ....record flags other than ' ' and '*', written as ' ': ",
+    .MSG_FIELD_RENAMED = "   ....field name changed for dBase III: ",
     .MSG_FIELDS_TITLE = "Fields a record  contains",
     .MSG_FIELD_HEADING = "Name      Type Size       ",
     .MSG_HEADER_SIZE = "Size of dBase III header  :      ",

@@ -67,7 +67,7 @@ void FileRun::convert() {
   conversion_.convert_header();
   show_header(console_, messages_, state.input, state.records);
   const std::uint16_t header_size = conversion_.convert_fields();
-  show_fields(console_, messages_, state.input, header_size);
+  show_fields(console_, messages_, state.input, state.names, header_size);
   // The report is on the screen while the records are copied. Into a log
   // (no terminal), the copy of an input read whole into a regular file
   // waits for nothing: its report goes out with its closing line, one

@@ -85,7 +85,7 @@ void show_flags_mended(Console& console, const Messages& messages, std::size_t c
 }
 
 void show_fields(Console& console, const Messages& messages, const engine::Dbase2Header& header,
-                 std::uint16_t header_size) {
+                 const std::vector<engine::FieldName>& names, std::uint16_t header_size) {
   console.end_line();
   console.write_text(messages.MSG_FIELDS_TITLE);
   console.end_line();
@@ -108,6 +108,17 @@ void show_fields(Console& console, const Messages& messages, const engine::Dbase
   console.write_text(table);
 
   show_size(console, messages, messages.MSG_HEADER_SIZE, header_size);
+
+  for (std::size_t f = 0; f < names.size() && f < header.fields.size(); ++f) {
+    if (!names[f].changed) continue;
+    console.write_text(messages.MSG_FIELD_RENAMED);
+    console.bright_on();
+    console.write_text(engine::stored_name(header.fields[f]));
+    console.write_text(" -> ");
+    console.write_text(names[f].name);
+    console.end_line();
+    console.bright_off();
+  }
 }
 
 }  // namespace upgrade::driver

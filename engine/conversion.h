@@ -10,6 +10,7 @@
 
 #include "engine/block_streams.h"
 #include "engine/dbase2_header.h"
+#include "engine/field_names.h"
 #include "engine/record_plan.h"
 #include "host/file_system.h"
 
@@ -27,8 +28,9 @@ inline constexpr std::uint8_t LANGUAGE_DRIVER_CP437 = 0x01;
 // What the steps share: the header read and the records planned, which each
 // later step writes from.
 struct ConversionState {
-  Dbase2Header input;  // read by start_input
-  RecordPlan records;  // the output's records: set by start_input
+  Dbase2Header input;            // read by start_input
+  RecordPlan records;            // the output's records: set by start_input
+  std::vector<FieldName> names;  // the output's field names: set by start_input
 };
 
 class Conversion {
@@ -48,7 +50,8 @@ class Conversion {
   // Writes the fixed part of the dBase III header, with the planned record
   // count and length and without its size, marked as code page 437.
   void convert_header();
-  // Writes the field descriptors and completes the header with its
+  // Writes the field descriptors, each under its name of state().names,
+  // and completes the header with its
   // terminator and size, which it returns.
   std::uint16_t convert_fields();
   // Copies the planned records (count × length bytes from offset 521, or
