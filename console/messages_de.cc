@@ -4,9 +4,9 @@
 
 namespace upgrade::console {
 
-// The answer to --help (\201 and \341 are the octal forms of ü and ß, 0x81 and 0xE1).
+// The answer to --help (\201, \204, \224 and \341 are the octal forms of ü, ä, ö and ß).
 constexpr char USAGE[] =
-    "Aufruf: upgrade_de [-t VERZEICHNIS] [DATEI]...\n"
+    "Aufruf: upgrade_de [-t VERZEICHNIS] [--csv] [DATEI]...\n"
     "        upgrade_de --help | --version\n"
     "\n"
     "Wandelt jede dBase-II-Datendatei DATEI, in der gegebenen Reihenfolge, in eine\n"
@@ -18,6 +18,10 @@ constexpr char USAGE[] =
     "selbst geschrieben hat. Eine Datei, die wie eine Option hei\341t, wird als\n"
     "./--help oder nach -- angegeben.\n"
     "\n"
+    "--csv schreibt die Datens\204tze stattdessen als CSV, mit der Endung CSV:\n"
+    "UTF-8, Kommas, Zeilenenden CR LF, die Feldnamen in der ersten Zeile, dann\n"
+    "eine Zeile je Datensatz; als gel\224scht markierte Datens\204tze fehlen.\n"
+    "\n"
     "Exit-Status: 0 alle umgewandelt, 1 eine oder mehrere abgewiesen (die anderen\n"
     "sind umgewandelt), 2 eine falsche Option, 255 Strg-C; jeder andere Status ist\n"
     "die Fehlernummer des Systems, gemeldet mit einer Zeile \"Runtime error\".\n"
@@ -26,7 +30,7 @@ constexpr char USAGE[] =
 
 // The short usage after a wrong option.
 constexpr char SHORT_USAGE[] =
-    "Aufruf: upgrade_de [-t VERZEICHNIS] [DATEI]...\n"
+    "Aufruf: upgrade_de [-t VERZEICHNIS] [--csv] [DATEI]...\n"
     "Mehr: upgrade_de --help\n";
 
 // One message a line, each named: a message left out does not compile.

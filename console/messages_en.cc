@@ -6,7 +6,7 @@ namespace upgrade::console {
 
 // The answer to --help.
 constexpr char USAGE[] =
-    "Usage: upgrade_en [-t DIR] [FILE]...\n"
+    "Usage: upgrade_en [-t DIR] [--csv] [FILE]...\n"
     "       upgrade_en --help | --version\n"
     "\n"
     "Converts each dBase II data file FILE, in the order given, into a dBase III\n"
@@ -17,6 +17,10 @@ constexpr char USAGE[] =
     "never overwrites an output it has written itself. A file named like an\n"
     "option is given as ./--help or after --.\n"
     "\n"
+    "--csv writes the records as CSV instead, named with the extension CSV:\n"
+    "UTF-8, commas, CR LF line ends, the field names on the first line, then one\n"
+    "line a record; records marked deleted are left out.\n"
+    "\n"
     "Exit status: 0 all converted, 1 one or more refused (the others are\n"
     "converted), 2 a wrong option, 255 Ctrl-C; any other status is the system's\n"
     "error number, reported by a \"Runtime error\" line.\n"
@@ -25,7 +29,7 @@ constexpr char USAGE[] =
 
 // The short usage after a wrong option.
 constexpr char SHORT_USAGE[] =
-    "Usage: upgrade_en [-t DIR] [FILE]...\n"
+    "Usage: upgrade_en [-t DIR] [--csv] [FILE]...\n"
     "More: upgrade_en --help\n";
 
 // One message a line, each named: a message left out does not compile.

@@ -6,6 +6,7 @@
 #include "driver/exit_status.h"
 #include "driver/file_names.h"
 #include "driver/report.h"
+#include "engine/csv_export.h"
 #include "host/break_flag.h"
 #include "text/upper_case.h"
 
@@ -64,9 +65,12 @@ Outcome FileRun::run() {
 void FileRun::convert() {
   open_files();
   const engine::ConversionState& state = conversion_.state();
-  conversion_.convert_header();
+  // An export shows the report of the dBase III file it stands for.
+  if (!context_.csv) conversion_.convert_header();
   show_header(console_, messages_, state.input, state.records);
-  const std::uint16_t header_size = conversion_.convert_fields();
+  const std::uint16_t header_size =
+      context_.csv ? static_cast<std::uint16_t>(engine::dbase3_header_size(state.input.fields.size()))
+                   : conversion_.convert_fields();
   show_fields(console_, messages_, state.input, state.names, header_size);
   // The report is on the screen while the records are copied. Into a log
   // (no terminal), the copy of an input read whole into a regular file
@@ -76,9 +80,13 @@ void FileRun::convert() {
       context_.file_system.can_wait(files_.output())) {
     console_.flush();
   }
-  const std::size_t flags_mended = conversion_.copy_records();
-  // Counted as the records pass, so shown after them.
-  show_flags_mended(console_, messages_, flags_mended);
+  if (context_.csv) {
+    records_left_out_ = engine::export_csv(conversion_, context_.file_system, files_.output());
+  } else {
+    const std::size_t flags_mended = conversion_.copy_records();
+    // Counted as the records pass, so shown after them.
+    show_flags_mended(console_, messages_, flags_mended);
+  }
   files_.commit();
   write_name(input_name_);
   console_.write_text(messages_.MSG_JOIN);
@@ -171,18 +179,19 @@ void FileRun::name_output() {
   // The output is looked up once: the check and the creation take the name
   // found here as it stands.
   const std::string found_input = context_.file_system.found_name(input_file_name_).bytes;
+  const std::string_view extension = context_.csv ? "CSV" : "DBF";
   std::string output;
   if (context_.target_directory) {
-    output = output_in(context_.target_path, found_input);
+    output = output_in(context_.target_path, found_input, extension);
     // Shown after the directory (write_name's part of the closing line): a
     // name from the command line as the file found is named, which on Linux
     // may hold a '\\' within it; a typed one as typed.
     output_name_ = input_file_name_.kind == host::NameKind::HOST
-                       ? output_in("", found_input)
-                       : std::string(last_component(derive_output_name(input_name_)));
+                       ? output_in("", found_input, extension)
+                       : std::string(last_component(derive_output_name(input_name_, extension)));
   } else {
-    output_name_ = derive_output_name(input_name_);
-    output = output_beside(found_input);
+    output_name_ = derive_output_name(input_name_, extension);
+    output = output_beside(found_input, extension);
   }
   files_.find_output({host::NameKind::BESIDE, output});
 }

@@ -48,6 +48,8 @@ struct RunContext {
   const std::string& target_path;
   // The outputs this run has written: a name that leads to one is refused.
   const std::set<host::FileIdentity>& written;
+  // The records as CSV (NAME.CSV) in place of the dBase III file.
+  bool csv = false;
 };
 
 class FileRun {
@@ -65,6 +67,8 @@ class FileRun {
 
   // After a completed run: the identity of the output written.
   const std::optional<host::FileIdentity>& output_identity() const { return files_.output_identity(); }
+  // After a completed export: how many records marked deleted it left out.
+  std::size_t records_left_out() const { return records_left_out_; }
 
  private:
   // The run itself: a refusal, a break or a failed file operation ends it
@@ -92,6 +96,7 @@ class FileRun {
   std::string output_name_;  // derived from input_name_, as shown (in a target directory: after it)
   ConversionFiles files_;
   engine::Conversion conversion_;
+  std::size_t records_left_out_ = 0;
 };
 
 }  // namespace upgrade::driver

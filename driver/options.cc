@@ -9,8 +9,8 @@ namespace upgrade::driver {
 namespace {
 
 // The long options, in the order of LongOption.
-enum LongOption : std::size_t { TARGET_DIRECTORY, HELP, VERSION };
-constexpr std::string_view LONG_OPTIONS[] = {"target-directory", "help", "version"};
+enum LongOption : std::size_t { TARGET_DIRECTORY, HELP, VERSION, CSV };
+constexpr std::string_view LONG_OPTIONS[] = {"target-directory", "help", "version", "csv"};
 
 using Request = CommandLine::Request;
 
@@ -45,8 +45,10 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
         }
       } else if ((option == HELP || option == VERSION) && equals == std::string_view::npos) {
         line.request = option == HELP ? Request::HELP : Request::VERSION;
+      } else if (option == CSV && equals == std::string_view::npos) {
+        line.csv = true;
       } else {
-        // Not known, ambiguous, or --help and --version with a value.
+        // Not known, ambiguous, or --help, --version and --csv with a value.
         wrong(line, argument, false);
       }
     } else if (argument[1] == 't') {

@@ -24,6 +24,8 @@ struct CommandLine {
   // -t DIR, -tDIR, --target-directory=DIR, --target-directory DIR; the
   // last one given counts.
   std::optional<std::string> target_directory;
+  // --csv: the records as CSV (NAME.CSV) in place of the dBase III file.
+  bool csv = false;
   // Every argument that is no option, in the order given.
   std::vector<std::string> names;
   // For WRONG: the argument at fault, and whether it lacks its directory

@@ -91,7 +91,7 @@ Outcome Program::convert_file(std::optional<std::string> argument) {
   });
   if (begun.kind != Outcome::Kind::COMPLETED) return begun;
   const RunContext context{console_,     messages_, host_.file_system, command_line_.target_directory,
-                           target_path_, written_};
+                           target_path_, written_,  command_line_.csv};
   FileRun file(context, std::move(argument));
   const Outcome outcome = file.run();
   if (outcome.kind == Outcome::Kind::COMPLETED) {

@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 
 #include "engine/block_streams.h"
 #include "engine/dbase2_header.h"
@@ -62,6 +64,14 @@ class Conversion {
   // last write. Both files stay open. Returns how many flag bytes were
   // written as ' '.
   std::size_t copy_records();
+
+  // For an export in place of the dBase III file (none of the three steps
+  // above): reads the planned records in order through the copy buffer and
+  // hands each whole record not marked deleted to `take`, its flag byte
+  // first (a flag byte other than '*' counts as live, as dBase II reads
+  // it). A last record that the input holds only in part is left out.
+  // Returns how many records were marked deleted.
+  std::size_t read_live_records(const std::function<void(std::span<const std::uint8_t>)>& take);
 
   const ConversionState& state() const { return state_; }
   // Whether start_input read the whole input with its first block (a small

@@ -29,6 +29,8 @@ using testing::DetachedRun;
 // Runs upgrade_en in dir with the argument name, in a session of its own (so
 // with no controlling terminal) and with /dev/null as standard input.
 DetachedRun run_upgrade_en(const std::filesystem::path& dir, const std::string& name);
+// The same with the arguments `arguments`.
+DetachedRun run_upgrade_en(const std::filesystem::path& dir, const std::vector<std::string>& arguments);
 
 // Copies the named input into dir and converts it there.
 DetachedRun convert_copy(const std::string& name, const TempDir& dir);

@@ -61,6 +61,17 @@ TEST(CommandLine, OptionsAndNamesAsGetoptLongTakesThem) {
 // Abbreviations over option names that share their beginnings, as a
 // --verbose beside --version would: one that fits several is refused, the
 // full name always wins.
+TEST(CommandLine, CsvAnywhere) {
+  for (const Names& arguments : {Names{"--csv", "a"}, Names{"a", "--csv"}, Names{"--c", "a"}, Names{"--cs", "a"}}) {
+    const CommandLine line = read_command_line(arguments);
+    EXPECT_EQ(line.request, Request::CONVERT) << ::testing::PrintToString(arguments);
+    EXPECT_TRUE(line.csv) << ::testing::PrintToString(arguments);
+    EXPECT_EQ(line.names, Names{"a"});
+  }
+  EXPECT_FALSE(read_command_line({"a"}).csv);
+  EXPECT_FALSE(read_command_line({"--", "--csv"}).csv);
+}
+
 TEST(CommandLine, LongOptionAbbreviationsAsGetoptLongMatchesThem) {
   constexpr std::string_view OPTIONS[] = {"verbose", "version", "target", "target-directory", "help"};
   struct Case {
@@ -101,6 +112,7 @@ TEST(CommandLine, WrongOptionsAreNamedWithTheShortUsage) {
       {{"--versions"}, "--versions", false},
       {{"--=out"}, "--=out", false},
       {{"--target-directory-x=out"}, "--target-directory-x=out", false},
+      {{"--csv=yes"}, "--csv=yes", false},
   };
   for (const auto& c : cases) {
     const std::string shown = ::testing::PrintToString(c.arguments);
