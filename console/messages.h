@@ -46,6 +46,17 @@ struct Messages {
   // A field name that dBase III does not take, written otherwise: "OLD ->
   // NEW" follows it.
   MessageText MSG_FIELD_RENAMED;
+  // --sqlite: how many values of N fields were no numbers, kept as text.
+  MessageText MSG_NOT_NUMBERS;
+  // --sqlite: the database is none, or cannot be opened or created.
+  MessageText MSG_NOT_SQLITE;
+  MessageText MSG_CANNOT_OPEN_SQLITE;
+  // A wrong command line, on standard error, the option following each:
+  // --sqlite in a build without SQLite, --sqlite without its file, and
+  // --csv with --sqlite.
+  MessageText MSG_NO_SQLITE;
+  MessageText MSG_OPTION_NEEDS_FILE;
+  MessageText MSG_CSV_OR_SQLITE;
   MessageText MSG_FIELDS_TITLE;
   MessageText MSG_FIELD_HEADING;
   MessageText MSG_HEADER_SIZE;

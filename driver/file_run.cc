@@ -8,6 +8,7 @@
 #include "driver/report.h"
 #include "engine/csv_export.h"
 #include "host/break_flag.h"
+#include "text/cp437.h"
 #include "text/upper_case.h"
 
 namespace upgrade::driver {
@@ -66,11 +67,12 @@ void FileRun::convert() {
   open_files();
   const engine::ConversionState& state = conversion_.state();
   // An export shows the report of the dBase III file it stands for.
-  if (!context_.csv) conversion_.convert_header();
+  const bool dbase3 = !context_.csv && context_.database == nullptr;
+  if (dbase3) conversion_.convert_header();
   show_header(console_, messages_, state.input, state.records);
   const std::uint16_t header_size =
-      context_.csv ? static_cast<std::uint16_t>(engine::dbase3_header_size(state.input.fields.size()))
-                   : conversion_.convert_fields();
+      dbase3 ? conversion_.convert_fields()
+             : static_cast<std::uint16_t>(engine::dbase3_header_size(state.input.fields.size()));
   show_fields(console_, messages_, state.input, state.names, header_size);
   // The report is on the screen while the records are copied. Into a log
   // (no terminal), the copy of an input read whole into a regular file
@@ -79,6 +81,19 @@ void FileRun::convert() {
   if (console_.is_interactive() || !conversion_.input_read_whole() ||
       context_.file_system.can_wait(files_.output())) {
     console_.flush();
+  }
+  if (context_.database != nullptr) {
+    const engine::SqliteDatabase::Written written =
+        context_.database->write_table(table_name_, conversion_, [this] { console_.check_break(); });
+    records_left_out_ = written.deleted;
+    show_not_numbers(console_, messages_, written.not_numbers);
+    files_.release_input();
+    write_name(input_name_);
+    console_.write_text(messages_.MSG_JOIN);
+    console_.write_host_text(*context_.database_name + ":" + table_name_);
+    console_.write_text(messages_.MSG_CONVERTED);
+    console_.end_line();
+    return;
   }
   if (context_.csv) {
     records_left_out_ = engine::export_csv(conversion_, context_.file_system, files_.output());
@@ -147,6 +162,18 @@ void FileRun::open_files() {
     }
   }
 
+  if (context_.database != nullptr) {
+    // The table is named as the dBase III file would be, without its
+    // extension; a table this run has written stays.
+    const std::string output = derive_output_name(input_name_);
+    const std::string_view name = last_component(output);
+    // The standard input's output is named "DBF" alone.
+    table_name_ = std::string(name.ends_with(".DBF") ? name.substr(0, name.size() - 4) : name);
+    if (input_file_name_.kind == host::NameKind::TYPED) table_name_ = text::cp437_to_utf8(table_name_);
+    if (context_.tables->count(table_name_) > 0) refuse(messages_.MSG_WRITTEN_TWICE);
+    check_input();
+    return;
+  }
   name_output();
   // Creating the output would empty the input: refused for the same name and
   // for any other name of the same file. In a target directory the name is
@@ -163,16 +190,20 @@ void FileRun::open_files() {
   if (const auto& output = files_.output_identity(); output && context_.written.count(*output)) {
     refuse(messages_.MSG_WRITTEN_TWICE);
   }
+  check_input();
+  if (!files_.create_output()) refuse(messages_.MSG_CANNOT_CREATE);
+  conversion_.start_output(files_.output());
+}
+
+void FileRun::check_input() {
   switch (conversion_.start_input(files_.input())) {
     case engine::InputCheck::DBASE2:
-      break;
+      return;
     case engine::InputCheck::NOT_DBASE2:
       refuse(messages_.MSG_NOT_DBASE2);
     case engine::InputCheck::HEADER_INCOMPLETE:
       refuse(messages_.MSG_HEADER_INCOMPLETE);
   }
-  if (!files_.create_output()) refuse(messages_.MSG_CANNOT_CREATE);
-  conversion_.start_output(files_.output());
 }
 
 void FileRun::name_output() {

@@ -11,6 +11,7 @@
 #include "console/messages.h"
 #include "driver/conversion_files.h"
 #include "engine/conversion.h"
+#include "engine/sqlite_export.h"
 #include "host/file_name.h"
 #include "host/file_system.h"
 
@@ -50,6 +51,12 @@ struct RunContext {
   const std::set<host::FileIdentity>& written;
   // The records as CSV (NAME.CSV) in place of the dBase III file.
   bool csv = false;
+  // The records into this SQLite database in place of the dBase III file
+  // (its name as given, the host's bytes), and the tables this run has
+  // written into it: a name that leads to one is refused.
+  engine::SqliteDatabase* database = nullptr;
+  const std::string* database_name = nullptr;
+  const std::set<std::string>* tables = nullptr;
 };
 
 class FileRun {
@@ -69,14 +76,18 @@ class FileRun {
   const std::optional<host::FileIdentity>& output_identity() const { return files_.output_identity(); }
   // After a completed export: how many records marked deleted it left out.
   std::size_t records_left_out() const { return records_left_out_; }
+  // With a database: the input's table, once the input is open.
+  const std::string& table_name() const { return table_name_; }
 
  private:
   // The run itself: a refusal, a break or a failed file operation ends it
   // with an exception.
   void convert();
-  // Obtains both names, opens the input and creates the output; throws
-  // ProgramExit when it refuses.
+  // Obtains both names, opens the input and creates the output (with a
+  // database: names the table); throws ProgramExit when it refuses.
   void open_files();
+  // Reads and checks the input's header; throws ProgramExit when it refuses.
+  void check_input();
   // The output's name on disk (looked up by files_) and as shown, into
   // output_name_.
   void name_output();
@@ -97,6 +108,7 @@ class FileRun {
   ConversionFiles files_;
   engine::Conversion conversion_;
   std::size_t records_left_out_ = 0;
+  std::string table_name_;
 };
 
 }  // namespace upgrade::driver

@@ -84,6 +84,16 @@ void show_flags_mended(Console& console, const Messages& messages, std::size_t c
   if (count > 0) show_notice(console, messages.MSG_FLAGS_MENDED, count);
 }
 
+void show_not_numbers(Console& console, const Messages& messages, std::size_t count) {
+  if (count == 0) return;
+  // Values, not records: more than 65535 of them in a large table.
+  console.write_text(messages.MSG_NOT_NUMBERS);
+  console.bright_on();
+  console.write_text(std::to_string(count));
+  console.end_line();
+  console.bright_off();
+}
+
 void show_fields(Console& console, const Messages& messages, const engine::Dbase2Header& header,
                  const std::vector<engine::FieldName>& names, std::uint16_t header_size) {
   console.end_line();

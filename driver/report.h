@@ -22,6 +22,10 @@ void show_header(console::Console& console, const console::Messages& messages,
 // were any: known once the records are copied.
 void show_flags_mended(console::Console& console, const console::Messages& messages, std::size_t count);
 
+// The notice for values of N fields that are no numbers, kept as text in
+// the database, with their number, where there were any.
+void show_not_numbers(console::Console& console, const console::Messages& messages, std::size_t count);
+
 // The field table, three fields to a row, with the input's names; then the
 // size of the dBase III header, bright; then a notice for each name written
 // otherwise than stored, "OLD -> NEW" bright.
