@@ -6,7 +6,7 @@ namespace upgrade::console {
 
 // The answer to --help (\201, \204, \224 and \341 are the octal forms of ü, ä, ö and ß).
 constexpr char USAGE[] =
-    "Aufruf: upgrade_de [-t VERZEICHNIS] [--csv] [DATEI]...\n"
+    "Aufruf: upgrade_de [-t VERZEICHNIS] [--csv | --sqlite=DB] [DATEI]...\n"
     "        upgrade_de --help | --version\n"
     "\n"
     "Wandelt jede dBase-II-Datendatei DATEI, in der gegebenen Reihenfolge, in eine\n"
@@ -21,6 +21,9 @@ constexpr char USAGE[] =
     "--csv schreibt die Datens\204tze stattdessen als CSV, mit der Endung CSV:\n"
     "UTF-8, Kommas, Zeilenenden CR LF, die Feldnamen in der ersten Zeile, dann\n"
     "eine Zeile je Datensatz; als gel\224scht markierte Datens\204tze fehlen.\n"
+    "--sqlite=DB schreibt stattdessen jede Tabelle des Laufs in die SQLite-Datenbank\n"
+    "DB (angelegt, wenn es sie nicht gibt), eine Tabelle je DATEI, benannt wie ihre\n"
+    "DBF-Datei, die Spalten mit Typen.\n"
     "\n"
     "Exit-Status: 0 alle umgewandelt, 1 eine oder mehrere abgewiesen (die anderen\n"
     "sind umgewandelt), 2 eine falsche Option, 255 Strg-C; jeder andere Status ist\n"
@@ -30,7 +33,7 @@ constexpr char USAGE[] =
 
 // The short usage after a wrong option.
 constexpr char SHORT_USAGE[] =
-    "Aufruf: upgrade_de [-t VERZEICHNIS] [--csv] [DATEI]...\n"
+    "Aufruf: upgrade_de [-t VERZEICHNIS] [--csv | --sqlite=DB] [DATEI]...\n"
     "Mehr: upgrade_de --help\n";
 
 // One message a line, each named: a message left out does not compile.

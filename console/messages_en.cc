@@ -6,7 +6,7 @@ namespace upgrade::console {
 
 // The answer to --help.
 constexpr char USAGE[] =
-    "Usage: upgrade_en [-t DIR] [--csv] [FILE]...\n"
+    "Usage: upgrade_en [-t DIR] [--csv | --sqlite=DB] [FILE]...\n"
     "       upgrade_en --help | --version\n"
     "\n"
     "Converts each dBase II data file FILE, in the order given, into a dBase III\n"
@@ -19,7 +19,9 @@ constexpr char USAGE[] =
     "\n"
     "--csv writes the records as CSV instead, named with the extension CSV:\n"
     "UTF-8, commas, CR LF line ends, the field names on the first line, then one\n"
-    "line a record; records marked deleted are left out.\n"
+    "line a record; records marked deleted are left out. --sqlite=DB writes every\n"
+    "table of the run into the SQLite database DB instead (created when missing),\n"
+    "one table a FILE named as its DBF file would be, its columns typed.\n"
     "\n"
     "Exit status: 0 all converted, 1 one or more refused (the others are\n"
     "converted), 2 a wrong option, 255 Ctrl-C; any other status is the system's\n"
@@ -29,7 +31,7 @@ constexpr char USAGE[] =
 
 // The short usage after a wrong option.
 constexpr char SHORT_USAGE[] =
-    "Usage: upgrade_en [-t DIR] [--csv] [FILE]...\n"
+    "Usage: upgrade_en [-t DIR] [--csv | --sqlite=DB] [FILE]...\n"
     "More: upgrade_en --help\n";
 
 // One message a line, each named: a message left out does not compile.

@@ -140,18 +140,18 @@ TEST(Messages, EveryTextWordForWord) {
 // The answer to --help begins with the synopsis and names the manual page.
 TEST(Messages, UsageNamesTheProgramAndItsPage) {
   const std::string_view english = ENGLISH_MESSAGES.MSG_USAGE, german = GERMAN_MESSAGES.MSG_USAGE;
-  EXPECT_TRUE(english.starts_with("Usage: upgrade_en [-t DIR] [--csv] [FILE]...\n")) << english;
+  EXPECT_TRUE(english.starts_with("Usage: upgrade_en [-t DIR] [--csv | --sqlite=DB] [FILE]...\n")) << english;
   EXPECT_NE(english.find("--target-directory=DIR"), std::string_view::npos);
   EXPECT_NE(english.find("man upgrade_en"), std::string_view::npos);
   EXPECT_NE(english.find("./--help"), std::string_view::npos);
   EXPECT_NE(english.find("--csv writes the records as CSV"), std::string_view::npos);
-  EXPECT_TRUE(german.starts_with("Aufruf: upgrade_de [-t VERZEICHNIS] [--csv] [DATEI]...\n")) << german;
+  EXPECT_TRUE(german.starts_with("Aufruf: upgrade_de [-t VERZEICHNIS] [--csv | --sqlite=DB] [DATEI]...\n")) << german;
   EXPECT_NE(german.find("--target-directory="), std::string_view::npos);
   // After a wrong option: the synopsis, and where to read more.
   EXPECT_EQ(ENGLISH_MESSAGES.MSG_SHORT_USAGE,
-            "Usage: upgrade_en [-t DIR] [--csv] [FILE]...\nMore: upgrade_en --help\n");
+            "Usage: upgrade_en [-t DIR] [--csv | --sqlite=DB] [FILE]...\nMore: upgrade_en --help\n");
   EXPECT_EQ(GERMAN_MESSAGES.MSG_SHORT_USAGE,
-            "Aufruf: upgrade_de [-t VERZEICHNIS] [--csv] [DATEI]...\nMehr: upgrade_de --help\n");
+            "Aufruf: upgrade_de [-t VERZEICHNIS] [--csv | --sqlite=DB] [DATEI]...\nMehr: upgrade_de --help\n");
   EXPECT_NE(german.find("man upgrade_de"), std::string_view::npos);
   EXPECT_NE(german.find("./--help"), std::string_view::npos);
 }
