@@ -113,9 +113,10 @@ TEST(Messages, EveryTextWordForWord) {
        "   ....SQLite-Datenbank lässt sich nicht öffnen!"},
       {&Messages::MSG_NO_SQLITE, "upgrade_en: not in this build (no SQLite): ",
        "upgrade_de: in diesem Build nicht enthalten (kein SQLite): "},
-      {&Messages::MSG_OPTION_NEEDS_FILE, "upgrade_en: option needs a file: ", "upgrade_de: Option verlangt eine Datei: "},
-      {&Messages::MSG_CSV_OR_SQLITE, "upgrade_en: --csv or --sqlite, not both: ",
-       "upgrade_de: --csv oder --sqlite, nicht beide: "},
+      {&Messages::MSG_OPTION_NEEDS_FILE,
+       "upgrade_en: option needs a file: ", "upgrade_de: Option verlangt eine Datei: "},
+      {&Messages::MSG_CSV_OR_SQLITE,
+       "upgrade_en: --csv or --sqlite, not both: ", "upgrade_de: --csv oder --sqlite, nicht beide: "},
       {&Messages::MSG_FIELDS_TITLE, "Fields a record  contains", "Felder eines Datensatzes:"},
       {&Messages::MSG_FIELD_HEADING, "Name      Type Size       ", "Name       Typ Größe      "},
       {&Messages::MSG_HEADER_SIZE, "Size of dBase III header  :      ", "Größe des dBase-III-Headers:     "},
@@ -145,13 +146,15 @@ TEST(Messages, UsageNamesTheProgramAndItsPage) {
   EXPECT_NE(english.find("man upgrade_en"), std::string_view::npos);
   EXPECT_NE(english.find("./--help"), std::string_view::npos);
   EXPECT_NE(english.find("--csv writes the records as CSV"), std::string_view::npos);
-  EXPECT_TRUE(german.starts_with("Aufruf: upgrade_de [-t VERZEICHNIS] [--csv | --sqlite=DB] [DATEI]...\n")) << german;
+  EXPECT_TRUE(german.starts_with("Aufruf: upgrade_de [-t VERZEICHNIS] [--csv | --sqlite=DB] [DATEI]...\n"))
+      << german;
   EXPECT_NE(german.find("--target-directory="), std::string_view::npos);
   // After a wrong option: the synopsis, and where to read more.
   EXPECT_EQ(ENGLISH_MESSAGES.MSG_SHORT_USAGE,
             "Usage: upgrade_en [-t DIR] [--csv | --sqlite=DB] [FILE]...\nMore: upgrade_en --help\n");
-  EXPECT_EQ(GERMAN_MESSAGES.MSG_SHORT_USAGE,
-            "Aufruf: upgrade_de [-t VERZEICHNIS] [--csv | --sqlite=DB] [DATEI]...\nMehr: upgrade_de --help\n");
+  EXPECT_EQ(
+      GERMAN_MESSAGES.MSG_SHORT_USAGE,
+      "Aufruf: upgrade_de [-t VERZEICHNIS] [--csv | --sqlite=DB] [DATEI]...\nMehr: upgrade_de --help\n");
   EXPECT_NE(german.find("man upgrade_de"), std::string_view::npos);
   EXPECT_NE(german.find("./--help"), std::string_view::npos);
 }
