@@ -48,6 +48,20 @@ struct Messages {
   MessageText MSG_EARLY_END_MARK;
   MessageText MSG_BYTES_LEFT;
   MessageText MSG_FLAGS_MENDED;  // how many flag bytes were written as ' '
+  // A field name that dBase III does not take, written otherwise: "OLD ->
+  // NEW" follows it.
+  MessageText MSG_FIELD_RENAMED;
+  // --sqlite: how many values of N fields were no numbers, kept as text.
+  MessageText MSG_NOT_NUMBERS;
+  // --sqlite: the database is none, or cannot be opened or created.
+  MessageText MSG_NOT_SQLITE;
+  MessageText MSG_CANNOT_OPEN_SQLITE;
+  // A wrong command line, on standard error, the option following each:
+  // --sqlite in a build without SQLite, --sqlite without its file, and
+  // --csv with --sqlite.
+  MessageText MSG_NO_SQLITE;
+  MessageText MSG_OPTION_NEEDS_FILE;
+  MessageText MSG_CSV_OR_SQLITE;
   MessageText MSG_FIELDS_TITLE;
   MessageText MSG_FIELD_HEADING;
   MessageText MSG_HEADER_SIZE;

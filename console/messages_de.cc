@@ -4,9 +4,9 @@
 
 namespace upgrade::console {
 
-// The answer to --help (\201 and \341 are the octal forms of ü and ß, 0x81 and 0xE1).
+// The answer to --help (\201, \204, \224 and \341 are the octal forms of ü, ä, ö and ß).
 constexpr char USAGE[] =
-    "Aufruf: upgrade_de [-t VERZEICHNIS] [DATEI]...\n"
+    "Aufruf: upgrade_de [-t VERZEICHNIS] [--csv | --sqlite=DB] [DATEI]...\n"
     "        upgrade_de --help | --version\n"
     "\n"
     "Wandelt jede dBase-II-Datendatei DATEI, in der gegebenen Reihenfolge, in eine\n"
@@ -18,6 +18,13 @@ constexpr char USAGE[] =
     "selbst geschrieben hat. Eine Datei, die wie eine Option hei\341t, wird als\n"
     "./--help oder nach -- angegeben.\n"
     "\n"
+    "--csv schreibt die Datens\204tze stattdessen als CSV, mit der Endung CSV:\n"
+    "UTF-8, Kommas, Zeilenenden CR LF, die Feldnamen in der ersten Zeile, dann\n"
+    "eine Zeile je Datensatz; als gel\224scht markierte Datens\204tze fehlen.\n"
+    "--sqlite=DB schreibt stattdessen jede Tabelle des Laufs in die SQLite-Datenbank\n"
+    "DB (angelegt, wenn es sie nicht gibt), eine Tabelle je DATEI, benannt wie ihre\n"
+    "DBF-Datei, die Spalten mit Typen.\n"
+    "\n"
     "Exit-Status: 0 alle umgewandelt, 1 eine oder mehrere abgewiesen (die anderen\n"
     "sind umgewandelt), 2 eine falsche Option, 255 Strg-C; jeder andere Status ist\n"
     "die Fehlernummer des Systems, gemeldet mit einer Zeile \"Runtime error\".\n"
@@ -26,7 +33,7 @@ constexpr char USAGE[] =
 
 // The short usage after a wrong option.
 constexpr char SHORT_USAGE[] =
-    "Aufruf: upgrade_de [-t VERZEICHNIS] [DATEI]...\n"
+    "Aufruf: upgrade_de [-t VERZEICHNIS] [--csv | --sqlite=DB] [DATEI]...\n"
     "Mehr: upgrade_de --help\n";
 
 // One message a line, each named: a message left out does not compile.
@@ -59,6 +66,13 @@ const Messages GERMAN_MESSAGES = {
     .MSG_EARLY_END_MARK = "   ....Endemarke vor den gez\x84hlten Datens\x84tzen, convertiert: ",
     .MSG_BYTES_LEFT = "   ....Bytes nach den Datens\x84tzen ohne Endemarke, nicht convertiert: ",
     .MSG_FLAGS_MENDED = "   ....Satzkennungen au\xE1" "er ' ' und '*' als ' ' geschrieben: ",
+    .MSG_FIELD_RENAMED = "   ....Feldname f\x81r dBase III ge\x84ndert: ",
+    .MSG_NOT_NUMBERS = "   ....Werte von N-Feldern, die keine Zahlen sind, als Text behalten: ",
+    .MSG_NOT_SQLITE = "   ....keine SQLite-Datenbank!",
+    .MSG_CANNOT_OPEN_SQLITE = "   ....SQLite-Datenbank l\x84sst sich nicht \x94" "ffnen!",
+    .MSG_NO_SQLITE = "upgrade_de: in diesem Build nicht enthalten (kein SQLite): ",
+    .MSG_OPTION_NEEDS_FILE = "upgrade_de: Option verlangt eine Datei: ",
+    .MSG_CSV_OR_SQLITE = "upgrade_de: --csv oder --sqlite, nicht beide: ",
     .MSG_FIELDS_TITLE = "Felder eines Datensatzes:",
     .MSG_FIELD_HEADING = "Name       Typ Gr\x94\xE1" "e      ",
     .MSG_HEADER_SIZE = "Gr\x94\xE1" "e des dBase-III-Headers:     ",

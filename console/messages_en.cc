@@ -6,7 +6,7 @@ namespace upgrade::console {
 
 // The answer to --help.
 constexpr char USAGE[] =
-    "Usage: upgrade_en [-t DIR] [FILE]...\n"
+    "Usage: upgrade_en [-t DIR] [--csv | --sqlite=DB] [FILE]...\n"
     "       upgrade_en --help | --version\n"
     "\n"
     "Converts each dBase II data file FILE, in the order given, into a dBase III\n"
@@ -17,6 +17,12 @@ constexpr char USAGE[] =
     "never overwrites an output it has written itself. A file named like an\n"
     "option is given as ./--help or after --.\n"
     "\n"
+    "--csv writes the records as CSV instead, named with the extension CSV:\n"
+    "UTF-8, commas, CR LF line ends, the field names on the first line, then one\n"
+    "line a record; records marked deleted are left out. --sqlite=DB writes every\n"
+    "table of the run into the SQLite database DB instead (created when missing),\n"
+    "one table a FILE named as its DBF file would be, its columns typed.\n"
+    "\n"
     "Exit status: 0 all converted, 1 one or more refused (the others are\n"
     "converted), 2 a wrong option, 255 Ctrl-C; any other status is the system's\n"
     "error number, reported by a \"Runtime error\" line.\n"
@@ -25,7 +31,7 @@ constexpr char USAGE[] =
 
 // The short usage after a wrong option.
 constexpr char SHORT_USAGE[] =
-    "Usage: upgrade_en [-t DIR] [FILE]...\n"
+    "Usage: upgrade_en [-t DIR] [--csv | --sqlite=DB] [FILE]...\n"
     "More: upgrade_en --help\n";
 
 // One message a line, each named: a message left out does not compile.
@@ -58,6 +64,13 @@ const Messages ENGLISH_MESSAGES = {
     .MSG_EARLY_END_MARK = "   ....end mark before the counted records, converted: ",
     .MSG_BYTES_LEFT = "   ....bytes after the records, no end mark, not converted: ",
     .MSG_FLAGS_MENDED = "   ....record flags other than ' ' and '*', written as ' ': ",
+    .MSG_FIELD_RENAMED = "   ....field name changed for dBase III: ",
+    .MSG_NOT_NUMBERS = "   ....values of N fields that are not numbers, kept as text: ",
+    .MSG_NOT_SQLITE = "   ....not an SQLite database!",
+    .MSG_CANNOT_OPEN_SQLITE = "   ....cannot open the SQLite database!",
+    .MSG_NO_SQLITE = "upgrade_en: not in this build (no SQLite): ",
+    .MSG_OPTION_NEEDS_FILE = "upgrade_en: option needs a file: ",
+    .MSG_CSV_OR_SQLITE = "upgrade_en: --csv or --sqlite, not both: ",
     .MSG_FIELDS_TITLE = "Fields a record  contains",
     .MSG_FIELD_HEADING = "Name      Type Size       ",
     .MSG_HEADER_SIZE = "Size of dBase III header  :      ",

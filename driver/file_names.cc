@@ -15,29 +15,29 @@ std::size_t last_component_at(std::string_view path, std::string_view separators
 
 }  // namespace
 
-std::string derive_output_name(std::string_view input_name) {
-  if (input_name.empty()) return "DBF";
+std::string derive_output_name(std::string_view input_name, std::string_view extension) {
+  if (input_name.empty()) return std::string(extension);
   const std::size_t component = last_component_at(input_name, "/\\");
   // A leading '.' (a hidden file's) belongs to the name; the extension
   // begins at the next one.
   const std::size_t starts_with_dot = component < input_name.size() && input_name[component] == '.' ? 1 : 0;
   const std::size_t dot = input_name.find('.', component + starts_with_dot);
-  if (dot == std::string_view::npos) return std::string(input_name) + ".DBF";
-  return std::string(input_name.substr(0, dot + 1)) + "DBF";
+  std::string name(input_name.substr(0, dot == std::string_view::npos ? input_name.size() : dot));
+  return name.append(".").append(extension);
 }
 
-std::string output_beside(std::string_view found_input) {
+std::string output_beside(std::string_view found_input, std::string_view extension) {
   const std::size_t component = last_component_at(found_input, "/");
   std::string name(found_input);
   std::string last = name.substr(component);
   text::upper_case(last);
-  return derive_output_name(name.substr(0, component) + last);
+  return derive_output_name(name.substr(0, component) + last, extension);
 }
 
-std::string output_in(std::string_view directory, std::string_view found_input) {
+std::string output_in(std::string_view directory, std::string_view found_input, std::string_view extension) {
   std::string last(found_input.substr(last_component_at(found_input, "/")));
   text::upper_case(last);
-  return join_path(directory, derive_output_name(last), '/');
+  return join_path(directory, derive_output_name(last, extension), '/');
 }
 
 std::string join_path(std::string_view directory, std::string_view name, char separator) {

@@ -7,22 +7,24 @@
 namespace upgrade::driver {
 
 // The output's name: the extension of the last path component ('/' or '\'
-// separate components) becomes DBF; the first "." of that component stays
-// and what follows it goes, and a component without "." gets ".DBF"; a "."
-// that begins the component is part of the name (".LEDGER.DB2" gives
-// ".LEDGER.DBF"). The empty name (the standard input) gives DBF.
-std::string derive_output_name(std::string_view input_name);
+// separate components) becomes `extension` (DBF, or CSV for the records as
+// CSV); the first "." of that component stays and what follows it goes, and
+// a component without "." gets "." and the extension; a "." that begins the
+// component is part of the name (".LEDGER.DB2" gives ".LEDGER.DBF"). The
+// empty name (the standard input) gives the extension alone.
+std::string derive_output_name(std::string_view input_name, std::string_view extension = "DBF");
 
 // The output's name on disk for an input found as `found_input` (a host path,
 // components separated by '/'): its last component upper-cased and named by
 // derive_output_name, its directories as found, so the output goes beside the
 // input and every byte the upper-case rule leaves alone keeps its value.
-std::string output_beside(std::string_view found_input);
+std::string output_beside(std::string_view found_input, std::string_view extension = "DBF");
 
 // The output's name on disk for an input found as `found_input`, in the
 // directory `directory` (a host path): named as output_beside names it,
 // joined to the directory by '/'.
-std::string output_in(std::string_view directory, std::string_view found_input);
+std::string output_in(std::string_view directory, std::string_view found_input,
+                      std::string_view extension = "DBF");
 
 // `name` in `directory`: joined by `separator` unless the directory ends in
 // '/' or '\' already.

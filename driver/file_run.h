@@ -11,6 +11,7 @@
 #include "console/messages.h"
 #include "driver/conversion_files.h"
 #include "engine/conversion.h"
+#include "engine/sqlite_export.h"
 #include "host/file_name.h"
 #include "host/file_system.h"
 
@@ -48,6 +49,14 @@ struct RunContext {
   const std::string& target_path;
   // The outputs this run has written: a name that leads to one is refused.
   const std::set<host::NameStamp>& written;
+  // The records as CSV (NAME.CSV) in place of the dBase III file.
+  bool csv = false;
+  // The records into this SQLite database in place of the dBase III file
+  // (its name as given, the host's bytes), and the tables this run has
+  // written into it: a name that leads to one is refused.
+  engine::SqliteDatabase* database = nullptr;
+  const std::string* database_name = nullptr;
+  const std::set<std::string>* tables = nullptr;
 };
 
 class FileRun {
@@ -66,14 +75,20 @@ class FileRun {
   // After a completed run: the stamp of the output written, as its name
   // holds it.
   const std::optional<host::NameStamp>& output_stamp() const { return files_.output_stamp(); }
+  // After a completed export: how many records marked deleted it left out.
+  std::size_t records_left_out() const { return records_left_out_; }
+  // With a database: the input's table, once the input is open.
+  const std::string& table_name() const { return table_name_; }
 
  private:
   // The run itself: a refusal, a break or a failed file operation ends it
   // with an exception.
   void convert();
-  // Obtains both names, opens the input and creates the output; throws
-  // ProgramExit when it refuses.
+  // Obtains both names, opens the input and creates the output (with a
+  // database: names the table); throws ProgramExit when it refuses.
   void open_files();
+  // Reads and checks the input's header; throws ProgramExit when it refuses.
+  void check_input();
   // The output's name on disk (looked up by files_) and as shown, into
   // output_name_.
   void name_output();
@@ -94,6 +109,8 @@ class FileRun {
   ConversionFiles files_;
   engine::Conversion conversion_;
   int completed_status_ = 0;  // the status of a conversion done: 1 where its header could not be put right
+  std::size_t records_left_out_ = 0;
+  std::string table_name_;
 };
 
 }  // namespace upgrade::driver

@@ -4,20 +4,24 @@
 
 #include "console/messages.h"
 #include "driver/information.h"
+#include "engine/sqlite_export.h"
 
 namespace upgrade::driver {
 namespace {
 
 // The long options, in the order of LongOption.
-enum LongOption : std::size_t { TARGET_DIRECTORY, HELP, VERSION };
-constexpr std::string_view LONG_OPTIONS[] = {"target-directory", "help", "version"};
+enum LongOption : std::size_t { TARGET_DIRECTORY, HELP, VERSION, CSV, SQLITE };
+constexpr std::string_view LONG_OPTIONS[] = {"target-directory", "help", "version", "csv", "sqlite"};
 
 using Request = CommandLine::Request;
 
-void wrong(CommandLine& line, std::string argument, bool directory_missing) {
+using Fault = CommandLine::Fault;
+
+void wrong(CommandLine& line, std::string argument, bool directory_missing, Fault fault = Fault::UNKNOWN) {
   line.request = Request::WRONG;
   line.wrong_argument = std::move(argument);
   line.directory_missing = directory_missing;
+  line.fault = directory_missing ? Fault::DIRECTORY_MISSING : fault;
 }
 
 }  // namespace
@@ -25,6 +29,7 @@ void wrong(CommandLine& line, std::string argument, bool directory_missing) {
 CommandLine read_command_line(const std::vector<std::string>& arguments) {
   CommandLine line;
   bool options_ended = false;
+  std::string csv_argument;
   for (std::size_t i = 0; i < arguments.size() && line.request == Request::CONVERT; ++i) {
     const std::string& argument = arguments[i];
     if (options_ended || argument.size() < 2 || argument[0] != '-') {
@@ -45,8 +50,21 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
         }
       } else if ((option == HELP || option == VERSION) && equals == std::string_view::npos) {
         line.request = option == HELP ? Request::HELP : Request::VERSION;
+      } else if (option == CSV && equals == std::string_view::npos) {
+        line.csv = true;
+        csv_argument = argument;
+      } else if (option == SQLITE) {
+        if (!engine::sqlite_in_build()) {
+          wrong(line, argument, false, Fault::NOT_IN_BUILD);
+        } else if (equals != std::string_view::npos) {
+          line.sqlite_file = std::string(body.substr(equals + 1));
+        } else if (i + 1 < arguments.size()) {
+          line.sqlite_file = arguments[++i];
+        } else {
+          wrong(line, argument, false, Fault::FILE_MISSING);
+        }
       } else {
-        // Not known, ambiguous, or --help and --version with a value.
+        // Not known, ambiguous, or --help, --version and --csv with a value.
         wrong(line, argument, false);
       }
     } else if (argument[1] == 't') {
@@ -60,6 +78,9 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
     } else {
       wrong(line, argument.substr(0, 2), false);
     }
+  }
+  if (line.request == Request::CONVERT && line.csv && line.sqlite_file) {
+    wrong(line, csv_argument, false, Fault::CSV_OR_SQLITE);
   }
   return line;
 }
@@ -80,8 +101,23 @@ std::optional<std::size_t> match_long_option(std::string_view given,
 }
 
 std::string wrong_command_line_text(const CommandLine& command_line, const console::Messages& messages) {
-  const std::string_view complaint =
-      command_line.directory_missing ? messages.MSG_OPTION_NEEDS_DIRECTORY : messages.MSG_INVALID_OPTION;
+  std::string_view complaint = messages.MSG_INVALID_OPTION;
+  switch (command_line.fault) {
+    case CommandLine::Fault::DIRECTORY_MISSING:
+      complaint = messages.MSG_OPTION_NEEDS_DIRECTORY;
+      break;
+    case CommandLine::Fault::FILE_MISSING:
+      complaint = messages.MSG_OPTION_NEEDS_FILE;
+      break;
+    case CommandLine::Fault::NOT_IN_BUILD:
+      complaint = messages.MSG_NO_SQLITE;
+      break;
+    case CommandLine::Fault::CSV_OR_SQLITE:
+      complaint = messages.MSG_CSV_OR_SQLITE;
+      break;
+    case CommandLine::Fault::UNKNOWN:
+      break;
+  }
   // The argument is the host's bytes, written as they are.
   return utf8_text(complaint) + command_line.wrong_argument + "\n" + utf8_text(messages.MSG_SHORT_USAGE);
 }

@@ -24,12 +24,21 @@ struct CommandLine {
   // -t DIR, -tDIR, --target-directory=DIR, --target-directory DIR; the
   // last one given counts.
   std::optional<std::string> target_directory;
+  // --csv: the records as CSV (NAME.CSV) in place of the dBase III file.
+  bool csv = false;
+  // --sqlite=FILE, --sqlite FILE: the records into the SQLite database
+  // FILE, one table an input; the last one given counts.
+  std::optional<std::string> sqlite_file;
   // Every argument that is no option, in the order given.
   std::vector<std::string> names;
-  // For WRONG: the argument at fault, and whether it lacks its directory
-  // (else it is not known, or takes no value).
+  // For WRONG: the argument at fault, and what is wrong with it: it lacks
+  // its directory or its file, it is --sqlite in a build without SQLite, or
+  // --csv and --sqlite are both given (else it is not known, or takes no
+  // value).
+  enum class Fault { UNKNOWN, DIRECTORY_MISSING, FILE_MISSING, NOT_IN_BUILD, CSV_OR_SQLITE };
   std::string wrong_argument;
   bool directory_missing = false;
+  Fault fault = Fault::UNKNOWN;
 };
 
 // Reads `arguments` (those after the program's name, the host's bytes) as
@@ -37,7 +46,8 @@ struct CommandLine {
 // "--" ends them, so that every later argument is a name; "-" alone and the
 // empty argument are names; a long option may be shortened as
 // match_long_option says, and an ambiguous one is wrong. The first of --help,
-// --version and a wrong option decides the request.
+// --version and a wrong option decides the request; --sqlite where the build
+// has no SQLite, and --csv with --sqlite, are wrong.
 CommandLine read_command_line(const std::vector<std::string>& arguments);
 
 // Which of `options` (long option names, without "--") the name `given`

@@ -17,6 +17,10 @@ int Program::run() {
     const Outcome found = outcome_of(console_, [this] { find_target_directory(); });
     if (found.kind != Outcome::Kind::COMPLETED) return end_with(found);
   }
+  if (command_line_.sqlite_file) {
+    const Outcome opened = outcome_of(console_, [this] { open_database(); });
+    if (opened.kind != Outcome::Kind::COMPLETED) return end_with(opened);
+  }
   const std::vector<std::string>& names = command_line_.names;
   if (names.empty()) {
     const int status = end_with(convert_file(std::nullopt));
@@ -70,6 +74,17 @@ void Program::find_target_directory() {
   target_path_ = host_.file_system.found_name(directory).bytes;
 }
 
+void Program::open_database() {
+  if (!banner_shown_) show_banner();
+  const engine::SqliteDatabase::Opened opened = database_.open(*command_line_.sqlite_file);
+  if (opened == engine::SqliteDatabase::Opened::OK) return;
+  console_.write_text(opened == engine::SqliteDatabase::Opened::NOT_A_DATABASE
+                          ? messages_.MSG_NOT_SQLITE
+                          : messages_.MSG_CANNOT_OPEN_SQLITE);
+  console_.end_line();
+  throw ProgramExit{EXIT_REFUSED};
+}
+
 void Program::show_summary(int converted, int refused) {
   // Below the last file, as each file is below an empty line.
   console_.end_line();
@@ -91,12 +106,25 @@ Outcome Program::convert_file(std::optional<std::string> argument) {
     }
   });
   if (begun.kind != Outcome::Kind::COMPLETED) return begun;
-  const RunContext context{console_,     messages_, host_.file_system, command_line_.target_directory,
-                           target_path_, written_};
+  const bool sqlite = command_line_.sqlite_file.has_value();
+  const RunContext context{console_,
+                           messages_,
+                           host_.file_system,
+                           command_line_.target_directory,
+                           target_path_,
+                           written_,
+                           command_line_.csv,
+                           sqlite ? &database_ : nullptr,
+                           sqlite ? &*command_line_.sqlite_file : nullptr,
+                           &tables_};
   FileRun file(context, std::move(argument));
   const Outcome outcome = file.run();
   if (outcome.kind == Outcome::Kind::COMPLETED) {
-    if (const auto& output = file.output_stamp()) written_.insert(*output);
+    if (sqlite) {
+      tables_.insert(file.table_name());
+    } else if (const auto& output = file.output_stamp()) {
+      written_.insert(*output);
+    }
   }
   return outcome;
 }

@@ -10,6 +10,7 @@
 #include "console/messages.h"
 #include "driver/file_run.h"
 #include "driver/options.h"
+#include "engine/sqlite_export.h"
 #include "host/file_name.h"
 #include "host/file_system.h"
 #include "host/standard_streams.h"
@@ -49,6 +50,9 @@ class Program {
   // Shows the banner and finds the target directory; refuses (ProgramExit)
   // when it is no directory.
   void find_target_directory();
+  // Shows the banner and opens the database; refuses (ProgramExit) when it
+  // is none or cannot be opened.
+  void open_database();
   // The line after a run of several names.
   void show_summary(int converted, int refused);
   // The banner before the first file, an empty line before any other, then
@@ -64,6 +68,8 @@ class Program {
   console::Console console_;
   std::string target_path_;            // the target directory as found
   std::set<host::NameStamp> written_;  // the outputs this run has written
+  engine::SqliteDatabase database_;    // with --sqlite
+  std::set<std::string> tables_;       // the tables this run has written into it
   bool banner_shown_ = false;
 };
 

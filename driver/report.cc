@@ -101,8 +101,18 @@ void show_flags_mended(Console& console, const Messages& messages, std::size_t c
   if (count > 0) show_notice(console, messages.MSG_FLAGS_MENDED, count);
 }
 
+void show_not_numbers(Console& console, const Messages& messages, std::size_t count) {
+  if (count == 0) return;
+  // Values, not records: more than 65535 of them in a large table.
+  console.write_text(messages.MSG_NOT_NUMBERS);
+  console.bright_on();
+  console.write_text(std::to_string(count));
+  console.end_line();
+  console.bright_off();
+}
+
 void show_fields(Console& console, const Messages& messages, const engine::Dbase2Header& header,
-                 std::uint16_t header_size) {
+                 const std::vector<engine::FieldName>& names, std::uint16_t header_size) {
   console.end_line();
   console.write_text(messages.MSG_FIELDS_TITLE);
   console.end_line();
@@ -125,6 +135,17 @@ void show_fields(Console& console, const Messages& messages, const engine::Dbase
   console.write_text(table);
 
   show_size(console, messages, messages.MSG_HEADER_SIZE, header_size);
+
+  for (std::size_t f = 0; f < names.size() && f < header.fields.size(); ++f) {
+    if (!names[f].changed) continue;
+    console.write_text(messages.MSG_FIELD_RENAMED);
+    console.bright_on();
+    console.write_text(engine::stored_name(header.fields[f]));
+    console.write_text(" -> ");
+    console.write_text(names[f].name);
+    console.end_line();
+    console.bright_off();
+  }
 }
 
 }  // namespace upgrade::driver

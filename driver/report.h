@@ -2,9 +2,12 @@
 // header, the table of its fields and the size of the new header.
 #pragma once
 
+#include <vector>
+
 #include "console/console.h"
 #include "console/messages.h"
 #include "engine/conversion.h"
+#include "engine/field_names.h"
 
 namespace upgrade::driver {
 
@@ -23,9 +26,15 @@ void show_flags_mended(console::Console& console, const console::Messages& messa
 // whole records the output holds: known once the records are copied.
 void show_file_ends(console::Console& console, const console::Messages& messages, std::size_t count);
 
-// The field table, three fields to a row, then the size of the dBase III
-// header, bright.
+// The notice for values of N fields that are no numbers, kept as text in
+// the database, with their number, where there were any.
+void show_not_numbers(console::Console& console, const console::Messages& messages, std::size_t count);
+
+// The field table, three fields to a row, with the input's names; then the
+// size of the dBase III header, bright; then a notice for each name written
+// otherwise than stored, "OLD -> NEW" bright.
 void show_fields(console::Console& console, const console::Messages& messages,
-                 const engine::Dbase2Header& header, std::uint16_t header_size);
+                 const engine::Dbase2Header& header, const std::vector<engine::FieldName>& names,
+                 std::uint16_t header_size);
 
 }  // namespace upgrade::driver

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "host/file_name.h"
-#include "text/upper_case.h"
 
 namespace upgrade::engine {
 namespace {
@@ -115,7 +114,8 @@ InputCheck Conversion::start_input(host::FileHandle input) {
   reader_.start();
   ParsedHeader parsed = parse_dbase2_header(std::span(reader_.data(), reader_.valid_count()));
   if (parsed.check != InputCheck::DBASE2) return parsed.check;
-  state_ = {std::move(parsed.header), {}};
+  state_ = {std::move(parsed.header), {}, {}};
+  state_.names = dbase3_field_names(state_.input.fields);
   if (const std::optional<std::uint64_t> size = file_system_.size(input)) {
     FileRecordArea area(file_system_, input, *size, std::span(reader_.data(), reader_.valid_count()),
                         buffer_.get());
@@ -151,13 +151,15 @@ std::uint16_t Conversion::convert_fields() {
   const Dbase2Header& input = state_.input;
   std::uint32_t field_address = 11;  // behind the flag byte, as dBase III counts
   std::uint8_t previous_length = 0;
-  for (const Dbase2Field& field : input.fields) {
+  for (std::size_t f = 0; f < input.fields.size(); ++f) {
+    const Dbase2Field& field = input.fields[f];
     field_address += previous_length;
     previous_length = field.length;
 
     // The descriptor's 32 bytes, zero where nothing is said.
     std::array<std::uint8_t, 32> descriptor{};
-    for (std::size_t i = 0; i < FIELD_NAME_SIZE; ++i) descriptor[i] = text::upper_case_byte(field.name[i]);
+    const std::string& name = state_.names[f].name;
+    std::copy(name.begin(), name.end(), descriptor.begin());
     descriptor[11] = field.type;
     descriptor[12] = low(field_address);
     descriptor[13] = high(field_address);

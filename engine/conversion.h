@@ -6,10 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 
 #include "engine/block_streams.h"
 #include "engine/dbase2_header.h"
+#include "engine/field_names.h"
 #include "engine/record_plan.h"
 #include "host/file_system.h"
 
@@ -27,8 +30,9 @@ inline constexpr std::uint8_t LANGUAGE_DRIVER_CP437 = 0x01;
 // What the steps share: the header read and the records planned, which each
 // later step writes from.
 struct ConversionState {
-  Dbase2Header input;  // read by start_input
-  RecordPlan records;  // the output's records: set by start_input
+  Dbase2Header input;            // read by start_input
+  RecordPlan records;            // the output's records: set by start_input
+  std::vector<FieldName> names;  // the output's field names: set by start_input
 };
 
 class Conversion {
@@ -48,7 +52,8 @@ class Conversion {
   // Writes the fixed part of the dBase III header, with the planned record
   // count and length and without its size, marked as code page 437.
   void convert_header();
-  // Writes the field descriptors and completes the header with its
+  // Writes the field descriptors, each under its name of state().names,
+  // and completes the header with its
   // terminator and size, which it returns.
   std::uint16_t convert_fields();
   // Copies the planned records (count × length bytes from offset 521), each
@@ -62,6 +67,14 @@ class Conversion {
   // last write. Both files stay open. Returns how many flag bytes were
   // written as ' '.
   std::size_t copy_records();
+
+  // For an export in place of the dBase III file (none of the three steps
+  // above): reads the planned records in order through the copy buffer and
+  // hands each whole record not marked deleted to `take`, its flag byte
+  // first (a flag byte other than '*' counts as live, as dBase II reads
+  // it). A last record that the input holds only in part is left out.
+  // Returns how many records were marked deleted.
+  std::size_t read_live_records(const std::function<void(std::span<const std::uint8_t>)>& take);
 
   const ConversionState& state() const { return state_; }
   // After copy_records: the records the output holds, and whether its

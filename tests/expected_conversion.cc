@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 namespace upgrade::testing {
 namespace {
@@ -86,6 +87,29 @@ Records records_of(const Bytes& input, std::size_t fields, Reading reading) {
 
 }  // namespace
 
+std::vector<std::string> expected_field_names(const std::vector<std::string>& stored) {
+  std::vector<std::string> out;
+  for (const std::string& input : stored) {
+    std::string name;
+    for (const char c : input) {
+      if (name.size() == 10) break;
+      const unsigned char u = static_cast<unsigned char>(c);
+      const unsigned char upper = u >= 'a' && u <= 'z' ? static_cast<unsigned char>(u - 0x20) : u;
+      const bool kept = (upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9') || upper == '_';
+      name += kept ? static_cast<char>(upper) : '_';
+    }
+    if (name.empty()) name.push_back('_');
+    std::string tried = name;
+    for (int n = 2; std::find(out.begin(), out.end(), tried) != out.end(); ++n) {
+      std::string suffix = "_";
+      suffix += std::to_string(n);
+      tried = name.substr(0, std::min(name.size(), 10 - suffix.size())) + suffix;
+    }
+    out.push_back(tried);
+  }
+  return out;
+}
+
 ExpectedConversion expected_conversion(const Bytes& input, Reading reading) {
   if (input.empty()) return {Verdict::HEADER_INCOMPLETE, {}};
   if (input[0] != 0x02) return {Verdict::NOT_DBASE2, {}};
@@ -110,14 +134,18 @@ ExpectedConversion expected_conversion(const Bytes& input, Reading reading) {
   put_word(out, 10, records.length);
   out[29] = 0x01;
 
+  std::vector<std::string> stored;
+  for (std::size_t f = 0; f < fields; ++f) {
+    const auto name = input.begin() + static_cast<std::ptrdiff_t>(8 + 16 * f);
+    stored.emplace_back(name, std::find(name, name + 11, std::uint8_t{0}));
+  }
+  const std::vector<std::string> names = expected_field_names(stored);
+
   unsigned address = 11;
   for (std::size_t f = 0; f < fields; ++f) {
     const std::size_t place = 8 + 16 * f;
     Bytes descriptor(32, 0x00);
-    for (std::size_t i = 0; i < 11; ++i) {
-      const std::uint8_t c = input[place + i];
-      descriptor[i] = c >= 0x60 && c <= 0x7E ? static_cast<std::uint8_t>(c - 0x20) : c;
-    }
+    std::copy(names[f].begin(), names[f].end(), descriptor.begin());
     descriptor[11] = input[place + 11];
     put_word(descriptor, 12, address);
     descriptor[14] = 0xAF;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace upgrade::testing {
@@ -35,12 +36,20 @@ struct ExpectedConversion {
   std::size_t bytes_left = 0;
 };
 
+// The output's field names for the names `stored` in the input (the bytes
+// before the first 0x00): a-z as A-Z, at most 10 characters, each other than
+// A-Z, 0-9 and '_' as '_', an empty one as "_"; one equal to an earlier
+// output name with the first of "_2", "_3", ... that makes it new, the name
+// cut to leave room for it.
+std::vector<std::string> expected_field_names(const std::vector<std::string>& stored);
+
 // For any input bytes: refused, or converted into
 // - the fixed header: 0x03, year, month, day (the day first where byte 3
 //   cannot be a month and byte 4 can), the record count R_count widened to
 //   32 bits, the header size, the record length R_len, zeros, and 0x01 (code
 //   page 437) at 29;
-// - a 32-byte descriptor per field, and 0x0D;
+// - a 32-byte descriptor per field (its name from expected_field_names,
+//   0x00 behind it), and 0x0D;
 // - R_count × R_len bytes from offset 521, each flag byte other than
 //   ' ' and '*' as ' ' (not with more than 32 fields), and one 0x1A.
 // With n and L the header's count and length, S = 1 + the field lengths, A

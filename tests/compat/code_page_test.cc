@@ -1,7 +1,8 @@
 // A table with umlauts and ß in code page 437, as dBase II on the PC wrote
 // it, converted by the real program and read back by shapelib and by
 // dbfread, which decodes text by the output's code page mark (no encoding is
-// given to it): every name and value must come back as the text it was.
+// given to it): every value must come back as the text it was, every name
+// as the output writes it.
 #include <gtest/gtest.h>
 #include <shapefil.h>
 
@@ -32,6 +33,8 @@ const std::vector<Text> FIELD_NAMES = {{"NAME", "NAME"},
                                        {"STRA\xE1"
                                         "E",
                                         "STRAßE"}};
+// The names as the output holds them: dBase III takes no 0xE1 (ß) in a name.
+const std::vector<std::string> WRITTEN_NAMES = {"NAME", "ORT", "STRA_E"};
 const std::vector<std::vector<Text>> RECORDS = {
     {{"M\x9ALLER", "MÜLLER"},
      {"K\x99LN", "KÖLN"},
@@ -90,7 +93,7 @@ TEST_F(CodePage437, ShapelibReadsTheMarkAndTheBytes) {
   for (int f = 0; f < static_cast<int>(FIELD_NAMES.size()); ++f) {
     char name[XBASE_FLDNAME_LEN_READ + 1] = {};
     DBFGetFieldInfo(dbf.get(), f, name, nullptr, nullptr);
-    EXPECT_EQ(std::string(name), FIELD_NAMES[f].cp437);
+    EXPECT_EQ(std::string(name), WRITTEN_NAMES[f]);
   }
   ASSERT_EQ(DBFGetRecordCount(dbf.get()), static_cast<int>(RECORDS.size()));
   for (int r = 0; r < static_cast<int>(RECORDS.size()); ++r) {
@@ -114,7 +117,7 @@ TEST_F(CodePage437, DbfreadDecodesEveryNameAndValue) {
   ASSERT_TRUE(read.exited && read.status == 0) << read.standard_error;
 
   std::string expected;
-  for (std::size_t f = 0; f < FIELD_NAMES.size(); ++f) expected += (f ? "\t" : "") + FIELD_NAMES[f].utf8;
+  for (std::size_t f = 0; f < FIELD_NAMES.size(); ++f) expected += (f ? "\t" : "") + WRITTEN_NAMES[f];
   expected += '\n';
   for (const auto& record : RECORDS) {
     for (std::size_t f = 0; f < record.size(); ++f) expected += (f ? "\t" : "") + record[f].utf8;

@@ -37,6 +37,12 @@ DetachedRun run_upgrade_en_through_a_pipe(const std::filesystem::path& dir, cons
             name, output});
 }
 
+DetachedRun run_upgrade_en(const std::filesystem::path& dir, const std::vector<std::string>& arguments) {
+  std::vector<std::string> command{UPGRADE_EN_PROGRAM};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return testing::run_detached(dir, command);
+}
+
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   for (std::size_t at = 0; at < text.size();) {

@@ -33,6 +33,8 @@ DetachedRun run_upgrade_en(const std::filesystem::path& dir, const std::string& 
 // -t . /dev/stdin), its output STDIN.DBF then renamed to `output`.
 DetachedRun run_upgrade_en_through_a_pipe(const std::filesystem::path& dir, const std::string& name,
                                           const std::string& output);
+// The same with the arguments `arguments`.
+DetachedRun run_upgrade_en(const std::filesystem::path& dir, const std::vector<std::string>& arguments);
 
 // Copies the named input into dir and converts it there.
 DetachedRun convert_copy(const std::string& name, const TempDir& dir);

@@ -9,6 +9,7 @@
 
 #include "tests/compat/converted_files.h"
 #include "tests/compat/dbase_files.h"
+#include "tests/expected_conversion.h"
 
 namespace upgrade::compat {
 namespace {
@@ -55,6 +56,11 @@ TEST_P(ReadBack, FieldsRecordsAndDeletedFlagsComeBackAsTheyWentIn) {
   EXPECT_STREQ(DBFGetCodePage(dbf.get()), "LDID/1");
 
   ASSERT_EQ(DBFGetFieldCount(dbf.get()), static_cast<int>(input.fields.size()));
+  std::vector<std::string> stored;
+  for (const Dbase2Field& field : input.fields) stored.push_back(field.name);
+  // Under the names dBase III takes (STORIES.DB2 holds a ':', JOINPAY3.DB2
+  // repeats names).
+  const std::vector<std::string> names = testing::expected_field_names(stored);
   for (int i = 0; i < static_cast<int>(input.fields.size()); ++i) {
     const Dbase2Field& field = input.fields[i];
     char name[XBASE_FLDNAME_LEN_READ + 1] = {};
@@ -62,7 +68,7 @@ TEST_P(ReadBack, FieldsRecordsAndDeletedFlagsComeBackAsTheyWentIn) {
     const DBFFieldType type = DBFGetFieldInfo(dbf.get(), i, name, &width, &decimals);
     SCOPED_TRACE("field " + std::to_string(i) + " " + field.name);
     EXPECT_NE(type, FTInvalid);
-    EXPECT_EQ(std::string(name), field.name);
+    EXPECT_EQ(std::string(name), names[static_cast<std::size_t>(i)]);
     EXPECT_EQ(DBFGetNativeFieldType(dbf.get(), i), field.type);
     EXPECT_EQ(width, field.length);
     EXPECT_EQ(decimals, field.decimals);

@@ -40,6 +40,13 @@ constexpr Message EVERY_MESSAGE[] = {
     &Messages::MSG_EARLY_END_MARK,
     &Messages::MSG_BYTES_LEFT,
     &Messages::MSG_FLAGS_MENDED,
+    &Messages::MSG_FIELD_RENAMED,
+    &Messages::MSG_NOT_NUMBERS,
+    &Messages::MSG_NOT_SQLITE,
+    &Messages::MSG_CANNOT_OPEN_SQLITE,
+    &Messages::MSG_NO_SQLITE,
+    &Messages::MSG_OPTION_NEEDS_FILE,
+    &Messages::MSG_CSV_OR_SQLITE,
     &Messages::MSG_FIELDS_TITLE,
     &Messages::MSG_FIELD_HEADING,
     &Messages::MSG_HEADER_SIZE,
@@ -100,6 +107,19 @@ TEST(Messages, EveryTextWordForWord) {
        "   ....Datei endet vorzeitig, ganze Datensätze convertiert: "},
       {&Messages::MSG_FLAGS_MENDED, "   ....record flags other than ' ' and '*', written as ' ': ",
        "   ....Satzkennungen außer ' ' und '*' als ' ' geschrieben: "},
+      {&Messages::MSG_FIELD_RENAMED,
+       "   ....field name changed for dBase III: ", "   ....Feldname für dBase III geändert: "},
+      {&Messages::MSG_NOT_NUMBERS, "   ....values of N fields that are not numbers, kept as text: ",
+       "   ....Werte von N-Feldern, die keine Zahlen sind, als Text behalten: "},
+      {&Messages::MSG_NOT_SQLITE, "   ....not an SQLite database!", "   ....keine SQLite-Datenbank!"},
+      {&Messages::MSG_CANNOT_OPEN_SQLITE, "   ....cannot open the SQLite database!",
+       "   ....SQLite-Datenbank lässt sich nicht öffnen!"},
+      {&Messages::MSG_NO_SQLITE, "upgrade_en: not in this build (no SQLite): ",
+       "upgrade_de: in diesem Build nicht enthalten (kein SQLite): "},
+      {&Messages::MSG_OPTION_NEEDS_FILE,
+       "upgrade_en: option needs a file: ", "upgrade_de: Option verlangt eine Datei: "},
+      {&Messages::MSG_CSV_OR_SQLITE,
+       "upgrade_en: --csv or --sqlite, not both: ", "upgrade_de: --csv oder --sqlite, nicht beide: "},
       {&Messages::MSG_FIELDS_TITLE, "Fields a record  contains", "Felder eines Datensatzes:"},
       {&Messages::MSG_FIELD_HEADING, "Name      Type Size       ", "Name       Typ Größe      "},
       {&Messages::MSG_HEADER_SIZE, "Size of dBase III header  :      ", "Größe des dBase-III-Headers:     "},
@@ -130,17 +150,20 @@ TEST(Messages, EveryTextWordForWord) {
 // The answer to --help begins with the synopsis and names the manual page.
 TEST(Messages, UsageNamesTheProgramAndItsPage) {
   const std::string_view english = ENGLISH_MESSAGES.MSG_USAGE, german = GERMAN_MESSAGES.MSG_USAGE;
-  EXPECT_TRUE(english.starts_with("Usage: upgrade_en [-t DIR] [FILE]...\n")) << english;
+  EXPECT_TRUE(english.starts_with("Usage: upgrade_en [-t DIR] [--csv | --sqlite=DB] [FILE]...\n")) << english;
   EXPECT_NE(english.find("--target-directory=DIR"), std::string_view::npos);
   EXPECT_NE(english.find("man upgrade_en"), std::string_view::npos);
   EXPECT_NE(english.find("./--help"), std::string_view::npos);
-  EXPECT_TRUE(german.starts_with("Aufruf: upgrade_de [-t VERZEICHNIS] [DATEI]...\n")) << german;
+  EXPECT_NE(english.find("--csv writes the records as CSV"), std::string_view::npos);
+  EXPECT_TRUE(german.starts_with("Aufruf: upgrade_de [-t VERZEICHNIS] [--csv | --sqlite=DB] [DATEI]...\n"))
+      << german;
   EXPECT_NE(german.find("--target-directory="), std::string_view::npos);
   // After a wrong option: the synopsis, and where to read more.
   EXPECT_EQ(ENGLISH_MESSAGES.MSG_SHORT_USAGE,
-            "Usage: upgrade_en [-t DIR] [FILE]...\nMore: upgrade_en --help\n");
-  EXPECT_EQ(GERMAN_MESSAGES.MSG_SHORT_USAGE,
-            "Aufruf: upgrade_de [-t VERZEICHNIS] [DATEI]...\nMehr: upgrade_de --help\n");
+            "Usage: upgrade_en [-t DIR] [--csv | --sqlite=DB] [FILE]...\nMore: upgrade_en --help\n");
+  EXPECT_EQ(
+      GERMAN_MESSAGES.MSG_SHORT_USAGE,
+      "Aufruf: upgrade_de [-t VERZEICHNIS] [--csv | --sqlite=DB] [DATEI]...\nMehr: upgrade_de --help\n");
   EXPECT_NE(german.find("man upgrade_de"), std::string_view::npos);
   EXPECT_NE(german.find("./--help"), std::string_view::npos);
 }

@@ -47,6 +47,15 @@ TEST(DeriveOutputName, Table) {
   for (const auto& c : cases) EXPECT_EQ(derive_output_name(c.input), c.output) << c.input;
 }
 
+// The records as CSV take the same rule with their own extension.
+TEST(DeriveOutputName, OtherExtension) {
+  EXPECT_EQ(derive_output_name("PRICES.DB2", "CSV"), "PRICES.CSV");
+  EXPECT_EQ(derive_output_name("OLD.DIR/PRICES", "CSV"), "OLD.DIR/PRICES.CSV");
+  EXPECT_EQ(derive_output_name("", "CSV"), "CSV");
+  EXPECT_EQ(output_beside("data/prices.db2", "CSV"), "data/PRICES.CSV");
+  EXPECT_EQ(output_in("out", "data/prices.dbf", "CSV"), "out/PRICES.CSV");
+}
+
 TEST(OutputBeside, LastComponentUpperCasedDirectoriesAsFound) {
   struct Case {
     std::string found, output;

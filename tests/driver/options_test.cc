@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "console/messages.h"
+#include "engine/sqlite_export.h"
 #include "tests/message_texts.h"
 
 namespace upgrade::driver {
@@ -61,6 +62,61 @@ TEST(CommandLine, OptionsAndNamesAsGetoptLongTakesThem) {
 // Abbreviations over option names that share their beginnings, as a
 // --verbose beside --version would: one that fits several is refused, the
 // full name always wins.
+TEST(CommandLine, CsvAnywhere) {
+  for (const Names& arguments :
+       {Names{"--csv", "a"}, Names{"a", "--csv"}, Names{"--c", "a"}, Names{"--cs", "a"}}) {
+    const CommandLine line = read_command_line(arguments);
+    EXPECT_EQ(line.request, Request::CONVERT) << ::testing::PrintToString(arguments);
+    EXPECT_TRUE(line.csv) << ::testing::PrintToString(arguments);
+    EXPECT_EQ(line.names, Names{"a"});
+  }
+  EXPECT_FALSE(read_command_line({"a"}).csv);
+  EXPECT_FALSE(read_command_line({"--", "--csv"}).csv);
+}
+
+// --sqlite takes its file as --target-directory takes its directory; with
+// --csv it is wrong, and so is it in a build without SQLite.
+TEST(CommandLine, SqliteWithItsFile) {
+  using Fault = CommandLine::Fault;
+  struct Case {
+    Names arguments;
+    std::optional<std::string> file;
+    Fault fault;  // UNKNOWN: none
+  } cases[] = {
+      {{"--sqlite=db.sqlite", "a"}, "db.sqlite", Fault::UNKNOWN},
+      {{"a", "--sqlite", "db.sqlite"}, "db.sqlite", Fault::UNKNOWN},
+      {{"--sq=one", "--sqlite=two", "a"}, "two", Fault::UNKNOWN},
+      {{"a", "--sqlite"}, {}, Fault::FILE_MISSING},
+      {{"--csv", "--sqlite=db", "a"}, {}, Fault::CSV_OR_SQLITE},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = ::testing::PrintToString(c.arguments);
+    const CommandLine line = read_command_line(c.arguments);
+    if (!engine::sqlite_in_build()) {
+      EXPECT_EQ(line.request, Request::WRONG) << shown;
+      EXPECT_EQ(line.fault, Fault::NOT_IN_BUILD) << shown;
+      EXPECT_EQ(
+          wrong_command_line_text(line, console::ENGLISH_MESSAGES).rfind("upgrade_en: not in this build", 0),
+          0u);
+      continue;
+    }
+    EXPECT_EQ(line.request, c.fault == Fault::UNKNOWN ? Request::CONVERT : Request::WRONG) << shown;
+    EXPECT_EQ(line.fault, c.fault) << shown;
+    if (c.fault == Fault::UNKNOWN) {
+      EXPECT_EQ(line.sqlite_file, c.file) << shown;
+      EXPECT_EQ(line.names, Names{"a"}) << shown;
+    }
+  }
+  if (engine::sqlite_in_build()) {
+    EXPECT_EQ(wrong_command_line_text(read_command_line({"--sqlite"}), console::ENGLISH_MESSAGES),
+              "upgrade_en: option needs a file: --sqlite\n" +
+                  testing::english_text(&console::Messages::MSG_SHORT_USAGE));
+    EXPECT_EQ(wrong_command_line_text(read_command_line({"--csv", "--sqlite=x"}), console::ENGLISH_MESSAGES),
+              "upgrade_en: --csv or --sqlite, not both: --csv\n" +
+                  testing::english_text(&console::Messages::MSG_SHORT_USAGE));
+  }
+}
+
 TEST(CommandLine, LongOptionAbbreviationsAsGetoptLongMatchesThem) {
   constexpr std::string_view OPTIONS[] = {"verbose", "version", "target", "target-directory", "help"};
   struct Case {
@@ -101,6 +157,7 @@ TEST(CommandLine, WrongOptionsAreNamedWithTheShortUsage) {
       {{"--versions"}, "--versions", false},
       {{"--=out"}, "--=out", false},
       {{"--target-directory-x=out"}, "--target-directory-x=out", false},
+      {{"--csv=yes"}, "--csv=yes", false},
   };
   for (const auto& c : cases) {
     const std::string shown = ::testing::PrintToString(c.arguments);

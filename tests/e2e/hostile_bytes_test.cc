@@ -24,21 +24,22 @@ TEST(HostileBytes, EscapeSequencesInNamesShowAsGlyphsAndChangeNothing) {
     char type;
     std::string shown;  // name and type as glyphs
     std::string shown_type;
+    std::string renamed;  // the output's name
   };
   const std::vector<Field> fields = {
-      {"\x1b[31mRED", 'C', "←[31mRED", "C"},
-      {"\x1b]0;title", 'C', "←]0;title", "C"},
-      {"\x1b[?1049h", 'C', "←[?1049h", "C"},
+      {"\x1b[31mRED", 'C', "←[31mRED", "C", "__31MRED"},
+      {"\x1b]0;title", 'C', "←]0;title", "C", "__0_TITLE"},
+      {"\x1b[?1049h", 'C', "←[?1049h", "C", "___1049H"},
       {"\x9b"
        "7m\x9b?5h",
-       'C', "¢7m¢?5h", "C"},
+       'C', "¢7m¢?5h", "C", "_7M__5H"},
       {"\x01\x09\x0c\x0e\x0f\x1b\x7f"
        "A\x10\x1f",
-       'N', "☺○♀♫☼←⌂A►▼", "N"},
-      {"\x1b[1m\x1b[7m", '\x1b', "←[1m←[7m", "←"},
+       'N', "☺○♀♫☼←⌂A►▼", "N", "_______A__"},
+      {"\x1b[1m\x1b[7m", '\x1b', "←[1m←[7m", "←", "__1M__7M"},
       {"\x1b"
        "c\x1b[2J\x1b[H",
-       '\x9b', "←c←[2J←[H", "¢"},
+       '\x9b', "←c←[2J←[H", "¢", "_C__2J__H"},
   };
   testing::Dbase2Layout layout = sample_database().layout;
   layout.fields.clear();
@@ -58,7 +59,14 @@ TEST(HostileBytes, EscapeSequencesInNamesShowAsGlyphsAndChangeNothing) {
     rows[i / 3] += entry(fields[i].shown, fields[i].shown_type, 3);
   EXPECT_EQ(screen.row(1).text(), trimmed(l.title)) << "the banner is still there\n" << screen.dump();
   for (int r = 0; r < 3; ++r) EXPECT_EQ(screen.row(10 + r).text(), trimmed(rows[r])) << screen.dump();
-  EXPECT_EQ(screen.row(15).text(), trimmed(l.closing("←[31M.DB2", "←[31M.DBF"))) << screen.dump();
+  // Every name holds bytes that dBase III does not take: one notice each,
+  // the stored name shown as glyphs, as in the table.
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    EXPECT_EQ(screen.row(15 + static_cast<int>(i)).text(),
+              "   ....field name changed for dBase III: " + fields[i].shown + " -> " + fields[i].renamed)
+        << screen.dump();
+  }
+  EXPECT_EQ(screen.row(22).text(), trimmed(l.closing("←[31M.DB2", "←[31M.DBF"))) << screen.dump();
   EXPECT_EQ(dir.read("←[31M.DBF"), db.expected_output);
 
   for (int r = 0; r < screen.rows(); ++r) {
@@ -112,7 +120,9 @@ INSTANTIATE_TEST_SUITE_P(Bytes, ControlInFieldName,
                                                        "AB\x07"
                                                        "CD",
                                                        {"ABCD     C    5"},
-                                                       1},
+                                                       // In the table and in the notice of
+                                                       // the name written otherwise.
+                                                       2},
                                            ControlCase{"Backspace",
                                                        "AB\x08"
                                                        "CD",

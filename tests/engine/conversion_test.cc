@@ -50,7 +50,8 @@ Outcome convert(const Bytes& input, testing::Reading reading = testing::Reading:
   driver::show_header(console, console::ENGLISH_MESSAGES, conversion.state().input,
                       conversion.state().records);
   run.header_size = conversion.convert_fields();
-  driver::show_fields(console, console::ENGLISH_MESSAGES, conversion.state().input, run.header_size);
+  driver::show_fields(console, console::ENGLISH_MESSAGES, conversion.state().input, conversion.state().names,
+                      run.header_size);
   run.flags_mended = conversion.copy_records();
   driver::show_flags_mended(console, console::ENGLISH_MESSAGES, run.flags_mended);
   run.output = fs.written(output);
@@ -635,7 +636,8 @@ TEST(Conversion, ReportAndFieldTable) {
       english_text(&console::Messages::MSG_RECORD_LENGTH) + B + "475" + bytes + "\r\n" + N + "\r\n" +
       english_text(&console::Messages::MSG_FIELDS_TITLE) + "\r\n" + heading + heading + heading + "\r\n" +
       rule + "\r\n" + row1 + "\r\n" + row2 + "\r\n" + row3 + "\r\n\r\n" +
-      english_text(&console::Messages::MSG_HEADER_SIZE) + B + "257" + bytes + "\r\n" + N;
+      english_text(&console::Messages::MSG_HEADER_SIZE) + B + "257" + bytes + "\r\n" + N +
+      english_text(&console::Messages::MSG_FIELD_RENAMED) + B + "ELEVENBYTES -> ELEVENBYTE\r\n" + N;
   EXPECT_EQ(run.screen, expected);
   ASSERT_EQ(row1.size(), 72u);
 }
@@ -671,6 +673,39 @@ TEST(Conversion, YearBytesShowAsTheyCome) {
     EXPECT_EQ(run.output[2], 12);
     EXPECT_EQ(run.output[3], 1);
   }
+}
+
+// A name dBase III does not take is written otherwise; the field table shows
+// the stored name, and below the header size one notice a changed name says
+// what became of it, in field order, before the flags' notice.
+TEST(Conversion, RenamedFieldsNoticedBelowTheHeaderSize) {
+  Bytes input = testing::dbase2_header(
+      {.record_count = 1, .fields = {{"ref:code", 'C', 2}, {"TEXT", 'C', 2}, {"TEXT", 'C', 1}}});
+  input.insert(input.end(), {0x1A, 'a', 'b', 'c', 'd', 'e', 0x1A});
+  const Outcome run = convert(input);
+  ASSERT_EQ(run.check, InputCheck::DBASE2);
+  EXPECT_EQ(run.output, testing::expected_dbase3(input));
+  EXPECT_EQ(std::string(run.output.begin() + 32, run.output.begin() + 43), std::string("REF_CODE\0\0\0", 11));
+  EXPECT_EQ(std::string(run.output.begin() + 96, run.output.begin() + 107),
+            std::string("TEXT_2\0\0\0\0\0", 11));
+  EXPECT_NE(run.screen.find("ref:code  C    2"), std::string::npos) << run.screen;
+  const std::string size_line = english_text(&console::Messages::MSG_HEADER_SIZE) + BRIGHT + "129" +
+                                english_text(&console::Messages::MSG_BYTES) + "\r\n\x1b[22m";
+  const std::string renamed = english_text(&console::Messages::MSG_FIELD_RENAMED);
+  EXPECT_NE(run.screen.find(size_line + renamed + BRIGHT + "ref:code -> REF_CODE\r\n\x1b[22m" + renamed +
+                            BRIGHT + "TEXT -> TEXT_2\r\n\x1b[22m" +
+                            notice_line(&console::Messages::MSG_FLAGS_MENDED, 1) + "\r\n"),
+            std::string::npos)
+      << run.screen;
+}
+
+TEST(Conversion, NamesDbase3TakesShowNoNotice) {
+  Bytes input = testing::dbase2_header({.fields = {{"name", 'C', 2}, {"NAME_2", 'C', 2}}});
+  input.push_back(0x1A);
+  const Outcome run = convert(input);
+  ASSERT_EQ(run.check, InputCheck::DBASE2);
+  EXPECT_EQ(run.output, testing::expected_dbase3(input));
+  EXPECT_EQ(run.screen.find(english_text(&console::Messages::MSG_FIELD_RENAMED)), std::string::npos);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Runs the whole program over arbitrary input bytes, in memory, and checks
 // the outcome against the expected conversion worked out from the file
 // layouts alone: a refused input leaves nothing written and shows its
-// message; any other input gives exactly the expected dBase III file.
+// message; any other input gives exactly the expected dBase III file, and
+// with --csv exactly the expected CSV.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "driver/program.h"
 #include "tests/expected_conversion.h"
+#include "tests/expected_exports.h"
 #include "tests/fakes.h"
 #include "tests/message_texts.h"
 #include "tests/program_run.h"
@@ -101,5 +103,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(shows(terminal, notice(&Messages::MSG_FLAGS_MENDED, static_cast<unsigned>(expected.flags_mended))) ==
             (expected.flags_mended > 0),
         "the notice of mended flags");
+
+  // The same input as CSV.
+  MemoryFileSystem csv_fs;
+  csv_fs.files["FUZZ.DB2"] = input;
+  if (size % 2 == 1) csv_fs.max_write = 1 + size % 7919;
+  FakeTerminal csv_terminal(false);
+  upgrade::driver::CommandLine line = upgrade::testing::convert_command({"fuzz.db2"});
+  line.csv = true;
+  upgrade::driver::Program csv_program(line,
+                                       upgrade::testing::program_host(csv_terminal, csv_fs, standard_output),
+                                       upgrade::console::ENGLISH_MESSAGES);
+  check(csv_program.run() == 0, "the CSV export did not complete");
+  const auto csv = csv_fs.files.find("FUZZ.CSV");
+  if (csv == csv_fs.files.end()) fail("no CSV");
+  check(std::string(csv->second.begin(), csv->second.end()) == upgrade::testing::expected_csv(input),
+        "CSV bytes");
   return 0;
 }

@@ -105,10 +105,10 @@ options)
       fail "$program --version wrote more than one line: $(cat "$scratch/out")"
     fi
   done <<EOF
-upgrade_en|--help|Usage: upgrade_en [-t DIR] [FILE]...
+upgrade_en|--help|Usage: upgrade_en [-t DIR] [--csv | --sqlite=DB] [FILE]...
 upgrade_en|--help|Manual page: man upgrade_en
 upgrade_en|--help|option is given as ./--help or after --.
-upgrade_de|--help|Aufruf: upgrade_de [-t VERZEICHNIS] [DATEI]...
+upgrade_de|--help|Aufruf: upgrade_de [-t VERZEICHNIS] [--csv | --sqlite=DB] [DATEI]...
 upgrade_de|--help|im Verzeichnis VERZEICHNIS, das es geben muss. Ohne DATEI fragt das Programm
 upgrade_de|--help|Handbuchseite: man upgrade_de
 upgrade_en|--version|$notice
@@ -180,12 +180,16 @@ C => CUSTOMERS.DB2
 S => 
 b => backup.dbf
 n => 
-- => --help --target-directory --version -t
+- => --csv --help --sqlite= --target-directory --version -t
 --v => --version
+--c => --csv
+--s => --sqlite=
+--sqlite=a.sqlite  => CUSTOMERS.DB2 Mixed.DbF STORIES.DBF backup.dbf notes.dbf old readme.txt
+--csv  => CUSTOMERS.DB2 Mixed.DbF STORIES.DBF backup.dbf notes.dbf old readme.txt
 --t => --target-directory
 CUSTOMERS.DB2  => CUSTOMERS.DB2 backup.dbf old readme.txt
 CUSTOMERS.DB2 C => CUSTOMERS.DB2
-CUSTOMERS.DB2 - => --help --target-directory --version -t
+CUSTOMERS.DB2 - => --csv --help --sqlite= --target-directory --version -t
 -t  => backup.dbf old
 -t o => old
 --target-directory  => backup.dbf old
