@@ -6,7 +6,7 @@ namespace upgrade::console {
 
 // The answer to --help (\201 and \341 are the octal forms of ü and ß, 0x81 and 0xE1).
 constexpr char USAGE[] =
-    "Aufruf: upgrade_de [-t VERZEICHNIS] [DATEI]...\n"
+    "Aufruf: upgrade_de [-qn] [-t VERZEICHNIS] [DATEI]...\n"
     "        upgrade_de --help | --version\n"
     "\n"
     "Wandelt jede dBase-II-Datendatei DATEI, in der gegebenen Reihenfolge, in eine\n"
@@ -18,6 +18,9 @@ constexpr char USAGE[] =
     "selbst geschrieben hat. Eine Datei, die wie eine Option hei\341t, wird als\n"
     "./--help oder nach -- angegeben.\n"
     "\n"
+    "  -q, --quiet    nur Ablehnungen, Hinweise und die Z\204hlzeile zeigen\n"
+    "  -n, --dry-run  jede DATEI lesen und pr\201fen wie ein Lauf, nichts schreiben\n"
+    "\n"
     "Exit-Status: 0 alle umgewandelt, 1 eine oder mehrere abgewiesen (die anderen\n"
     "sind umgewandelt), 2 eine falsche Option, 255 Strg-C; jeder andere Status ist\n"
     "die Fehlernummer des Systems, gemeldet mit einer Zeile \"Runtime error\".\n"
@@ -26,7 +29,7 @@ constexpr char USAGE[] =
 
 // The short usage after a wrong option.
 constexpr char SHORT_USAGE[] =
-    "Aufruf: upgrade_de [-t VERZEICHNIS] [DATEI]...\n"
+    "Aufruf: upgrade_de [-qn] [-t VERZEICHNIS] [DATEI]...\n"
     "Mehr: upgrade_de --help\n";
 
 // One message a line, each named: a message left out does not compile.
@@ -43,6 +46,7 @@ const Messages GERMAN_MESSAGES = {
     .MSG_DBF_REFUSED_1 = "Die File-Extension des db2-Namens darf ",
     .MSG_DBF_REFUSED_2 = "nicht DBF sein.",
     .MSG_DBF_REFUSED_3 = "Bitte umbenennen und nochmal versuchen!",
+    .MSG_DBF_ELSEWHERE = "   ....oder in einen anderen Ordner convertieren: -t DIR",
     .MSG_CANNOT_CREATE = "   ....kann PC-File nicht anlegen !",
     .MSG_HEADER_INCOMPLETE = "   ....unvollst\x84ndiger dBaseII-Header !",
     .MSG_NOT_DBASE2 = "   ....keine dBaseII-Datendatei !",
@@ -63,6 +67,10 @@ const Messages GERMAN_MESSAGES = {
     .MSG_CONVERTED = " convertiert!",
     .MSG_SUMMARY_CONVERTED = "Dateien convertiert: ",
     .MSG_SUMMARY_REFUSED = ", abgelehnt: ",
+    .MSG_DELETED = "   ....als gel\x94scht markierte Datens\x84tze ('*'): ",
+    .MSG_NOT_CONVERTED = " nicht convertiert!",
+    .MSG_CHECKED = " gepr\x81" "ft, nichts geschrieben",
+    .MSG_SUMMARY_CHECKED = "Dateien gepr\x81" "ft: ",
 };
 // clang-format on
 

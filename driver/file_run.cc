@@ -49,7 +49,8 @@ FileRun::FileRun(const RunContext& context, std::optional<std::string> argument)
       messages_(context.messages),
       argument_(std::move(argument)),
       files_(context.file_system),
-      conversion_(context.file_system) {}
+      dry_run_files_(context.file_system),
+      conversion_(context.dry_run ? static_cast<host::FileSystem&>(dry_run_files_) : context.file_system) {}
 
 Outcome FileRun::run() {
   return outcome_of(
@@ -64,36 +65,60 @@ Outcome FileRun::run() {
 void FileRun::convert() {
   open_files();
   const engine::ConversionState& state = conversion_.state();
+  const bool quiet = context_.quiet;
   conversion_.convert_header();
-  show_header(console_, messages_, state.input, state.records);
+  bool noticed = false;
+  if (quiet) {
+    noticed = show_record_notices(console_, messages_, state.input, state.records);
+  } else {
+    show_header(console_, messages_, state.input, state.records);
+  }
   const std::uint16_t header_size = conversion_.convert_fields();
-  show_fields(console_, messages_, state.input, header_size);
+  if (!quiet) show_fields(console_, messages_, state.input, header_size);
   // The report is on the screen while the records are copied. Into a log
   // (no terminal), the copy of an input read whole into a regular file
   // waits for nothing: its report goes out with its closing line, one
   // write a file.
   if (console_.is_interactive() || !conversion_.input_read_whole() ||
-      context_.file_system.can_wait(files_.output())) {
+      (!context_.dry_run && context_.file_system.can_wait(files_.output()))) {
     console_.flush();
   }
-  const std::size_t flags_mended = conversion_.copy_records();
+  const engine::CopiedRecords copied = conversion_.copy_records();
   // Counted as the records pass, so shown after them.
-  show_flags_mended(console_, messages_, flags_mended);
-  files_.commit();
-  write_name(input_name_);
-  console_.write_text(messages_.MSG_JOIN);
-  if (context_.target_directory) {
-    // The directory as given, upper-cased as names are; the name after it
-    // is shown as the input's kind of name is.
-    std::string directory = *context_.target_directory;
-    text::upper_case(directory);
-    console_.write_host_text(join_path(directory, "", context_.file_system.separator()));
+  noticed = show_copy_notices(console_, messages_, copied) || noticed;
+  if (context_.dry_run) {
+    files_.release_input();
+  } else {
+    files_.commit();
   }
-  write_name(output_name_);
-  console_.write_text(messages_.MSG_CONVERTED);
-  console_.end_line();
+  // A quiet run names only the files it has something to say of.
+  if (!quiet || noticed)
+    show_closing_line(context_.dry_run ? messages_.MSG_CHECKED : messages_.MSG_CONVERTED);
   // Shown with what follows it: the next file's line before its open, the
   // count line, or the end of the run, one write less a file.
+}
+
+void FileRun::show_closing_line(MessageText end) {
+  const auto write_folder = [this] {
+    if (shown_folder_.empty()) return;
+    if (shown_folder_given_) {
+      write_name(shown_folder_);
+    } else {
+      console_.write_host_text(shown_folder_);
+    }
+  };
+  write_folder();
+  console_.write_host_text(shown_input_);
+  console_.write_text(messages_.MSG_JOIN);
+  if (context_.target_directory) {
+    // The directory as given.
+    console_.write_host_text(join_path(*context_.target_directory, "", context_.file_system.separator()));
+  } else {
+    write_folder();
+  }
+  console_.write_host_text(shown_output_);
+  console_.write_text(end);
+  console_.end_line();
 }
 
 bool FileRun::open_input() {
@@ -114,6 +139,13 @@ void FileRun::write_name(const std::string& name) {
 void FileRun::refuse(MessageText message) {
   console_.write_text(message);
   console_.end_line();
+  // A name from the command line is named below its refusal, so that each
+  // line of a batch's log tells its file; a typed one stands above it.
+  if (argument_) {
+    console_.write_host_text(*argument_);
+    console_.write_text(messages_.MSG_NOT_CONVERTED);
+    console_.end_line();
+  }
   throw ProgramExit{EXIT_REFUSED};
 }
 
@@ -140,19 +172,36 @@ void FileRun::open_files() {
   }
 
   name_output();
+  check_before_output();
+  if (context_.dry_run) {
+    conversion_.start_output(-1);  // its writes go nowhere
+    return;
+  }
+  if (!files_.create_output()) refuse(messages_.MSG_CANNOT_CREATE);
+  conversion_.start_output(files_.output());
+}
+
+void FileRun::check_before_output() {
   // Creating the output would empty the input: refused for the same name and
   // for any other name of the same file. In a target directory the name is
   // another file's unless it leads back to the input.
-  const bool same_name = !context_.target_directory && input_name_ == output_name_;
+  const bool same_name = !context_.target_directory && input_name_ == derive_output_name(input_name_);
   if (same_name || files_.output_is_input()) {
     console_.write_text(messages_.MSG_DBF_REFUSED_1);
     console_.write_text(messages_.MSG_DBF_REFUSED_2);
     console_.end_line();
-    refuse(messages_.MSG_DBF_REFUSED_3);
+    if (context_.target_directory) refuse(messages_.MSG_DBF_REFUSED_3);
+    console_.write_text(messages_.MSG_DBF_REFUSED_3);
+    console_.end_line();
+    // Without a target directory, the other way out: one.
+    refuse(messages_.MSG_DBF_ELSEWHERE);
   }
   // Two names with one output, or one file named twice: the first
-  // conversion stays.
+  // conversion stays. A dry run knows its outputs by their paths.
   if (const auto& output = files_.output_identity(); output && context_.written.count(*output)) {
+    refuse(messages_.MSG_WRITTEN_TWICE);
+  }
+  if (!files_.output_path().empty() && context_.checked.count(files_.output_path())) {
     refuse(messages_.MSG_WRITTEN_TWICE);
   }
   switch (conversion_.start_input(files_.input())) {
@@ -163,28 +212,32 @@ void FileRun::open_files() {
     case engine::InputCheck::HEADER_INCOMPLETE:
       refuse(messages_.MSG_HEADER_INCOMPLETE);
   }
-  if (!files_.create_output()) refuse(messages_.MSG_CANNOT_CREATE);
-  conversion_.start_output(files_.output());
 }
 
 void FileRun::name_output() {
   // The output is looked up once: the check and the creation take the name
   // found here as it stands.
   const std::string found_input = context_.file_system.found_name(input_file_name_).bytes;
-  std::string output;
-  if (context_.target_directory) {
-    output = output_in(context_.target_path, found_input);
-    // Shown after the directory (write_name's part of the closing line): a
-    // name from the command line as the file found is named, which on Linux
-    // may hold a '\\' within it; a typed one as typed.
-    output_name_ = input_file_name_.kind == host::NameKind::HOST
-                       ? output_in("", found_input)
-                       : std::string(last_component(derive_output_name(input_name_)));
-  } else {
-    output_name_ = derive_output_name(input_name_);
-    output = output_beside(found_input);
-  }
+  const std::string output =
+      context_.target_directory ? output_in(context_.target_path, found_input) : output_beside(found_input);
   files_.find_output({host::NameKind::BESIDE, output});
+
+  // The closing line's names: the folders as given, each last component as
+  // on disk; the output's is its exact name.
+  const char separator = context_.file_system.separator();
+  const std::string_view separators = separator == '/' ? "/" : "/\\";
+  const std::string& given = input_file_name_.bytes;
+  const std::size_t found_last = found_input.find_last_of(separator);
+  const std::size_t found_at = found_last == std::string::npos ? 0 : found_last + 1;
+  if (const auto folder = given_folder_length(given, found_input, separators, separator)) {
+    shown_folder_ = given.substr(0, *folder);
+    shown_folder_given_ = true;
+  } else {
+    shown_folder_ = found_input.substr(0, found_at);
+    shown_folder_given_ = false;
+  }
+  shown_input_ = found_input.substr(found_at);
+  shown_output_ = output.substr(output.find_last_of(separators) + 1);
 }
 
 }  // namespace upgrade::driver

@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/messages.h"
 #include "driver/conversion_files.h"
+#include "driver/dry_run.h"
 #include "engine/conversion.h"
 #include "host/file_name.h"
 #include "host/file_system.h"
@@ -48,6 +49,11 @@ struct RunContext {
   const std::string& target_path;
   // The outputs this run has written: a name that leads to one is refused.
   const std::set<host::FileIdentity>& written;
+  // The paths of the outputs a dry run would have written, refused the same.
+  const std::set<std::string>& checked;
+  // -q: a file's report only where it has a notice; -n: nothing written.
+  bool quiet = false;
+  bool dry_run = false;
 };
 
 class FileRun {
@@ -65,17 +71,25 @@ class FileRun {
 
   // After a completed run: the identity of the output written.
   const std::optional<host::FileIdentity>& output_identity() const { return files_.output_identity(); }
+  // The output's path as found (host bytes): after a dry run, what a run
+  // would have written.
+  const std::string& output_path() const { return files_.output_path(); }
 
  private:
   // The run itself: a refusal, a break or a failed file operation ends it
   // with an exception.
   void convert();
-  // Obtains both names, opens the input and creates the output; throws
-  // ProgramExit when it refuses.
+  // Obtains both names, opens the input, makes the checks and creates the
+  // output (not in a dry run); throws ProgramExit when it refuses.
   void open_files();
-  // The output's name on disk (looked up by files_) and as shown, into
-  // output_name_.
+  // Every check made before the output is created, in a run and in a dry
+  // run alike; throws ProgramExit when one refuses.
+  void check_before_output();
+  // The output's name on disk (looked up by files_) and both names as the
+  // closing line shows them.
   void name_output();
+  // The closing line: both names as they are on disk, then `end`.
+  void show_closing_line(console::MessageText end);
   // Opens input_file_name_; false when it cannot be opened. A break that
   // ended the wait for the file ends the run.
   bool open_input();
@@ -88,9 +102,17 @@ class FileRun {
   const console::Messages& messages_;
   std::optional<std::string> argument_;  // as given, if given
   host::FileName input_file_name_;       // as given or typed, which the lookup tries first
-  std::string input_name_;               // upper-cased, as shown; of input_file_name_'s kind
-  std::string output_name_;  // derived from input_name_, as shown (in a target directory: after it)
+  std::string input_name_;               // upper-cased; of input_file_name_'s kind
+  // The closing line's names: the folder part, as given (of
+  // input_file_name_'s kind) or, where the name given does not show it, as
+  // found (host bytes); then the input's and the output's last components
+  // as on disk.
+  std::string shown_folder_;
+  bool shown_folder_given_ = true;
+  std::string shown_input_;
+  std::string shown_output_;
   ConversionFiles files_;
+  DryRunFileSystem dry_run_files_;  // what a dry run's conversion writes to
   engine::Conversion conversion_;
 };
 

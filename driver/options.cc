@@ -9,8 +9,8 @@ namespace upgrade::driver {
 namespace {
 
 // The long options, in the order of LongOption.
-enum LongOption : std::size_t { TARGET_DIRECTORY, HELP, VERSION };
-constexpr std::string_view LONG_OPTIONS[] = {"target-directory", "help", "version"};
+enum LongOption : std::size_t { TARGET_DIRECTORY, HELP, VERSION, QUIET, DRY_RUN };
+constexpr std::string_view LONG_OPTIONS[] = {"target-directory", "help", "version", "quiet", "dry-run"};
 
 using Request = CommandLine::Request;
 
@@ -45,20 +45,37 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
         }
       } else if ((option == HELP || option == VERSION) && equals == std::string_view::npos) {
         line.request = option == HELP ? Request::HELP : Request::VERSION;
+      } else if (option == QUIET && equals == std::string_view::npos) {
+        line.quiet = true;
+      } else if (option == DRY_RUN && equals == std::string_view::npos) {
+        line.dry_run = true;
       } else {
         // Not known, ambiguous, or --help and --version with a value.
         wrong(line, argument, false);
       }
-    } else if (argument[1] == 't') {
-      if (argument.size() > 2) {
-        line.target_directory = argument.substr(2);
-      } else if (i + 1 < arguments.size()) {
-        line.target_directory = arguments[++i];
-      } else {
-        wrong(line, argument, true);
-      }
     } else {
-      wrong(line, argument.substr(0, 2), false);
+      // Short options, several in one argument ("-qn"); -t takes the rest
+      // of it or the next argument.
+      for (std::size_t at = 1; at < argument.size(); ++at) {
+        const char letter = argument[at];
+        if (letter == 'q') {
+          line.quiet = true;
+        } else if (letter == 'n') {
+          line.dry_run = true;
+        } else if (letter == 't') {
+          if (at + 1 < argument.size()) {
+            line.target_directory = argument.substr(at + 1);
+          } else if (i + 1 < arguments.size()) {
+            line.target_directory = arguments[++i];
+          } else {
+            wrong(line, "-t", true);
+          }
+          break;
+        } else {
+          wrong(line, std::string{'-', letter}, false);
+          break;
+        }
+      }
     }
   }
   return line;

@@ -24,6 +24,10 @@ struct CommandLine {
   // -t DIR, -tDIR, --target-directory=DIR, --target-directory DIR; the
   // last one given counts.
   std::optional<std::string> target_directory;
+  // -q, --quiet: no banner, no report of a file converted without a notice.
+  bool quiet = false;
+  // -n, --dry-run: each file read and checked as a run does, nothing written.
+  bool dry_run = false;
   // Every argument that is no option, in the order given.
   std::vector<std::string> names;
   // For WRONG: the argument at fault, and whether it lacks its directory

@@ -51,6 +51,7 @@ int Program::end_with(const Outcome& outcome) {
 
 void Program::show_banner() {
   banner_shown_ = true;
+  if (command_line_.quiet) return;
   console_.end_line();  // the output begins with an empty line
   console_.write_text(messages_.MSG_TITLE);
   console_.end_line();
@@ -71,8 +72,9 @@ void Program::find_target_directory() {
 
 void Program::show_summary(int converted, int refused) {
   // Below the last file, as each file is below an empty line.
-  console_.end_line();
-  console_.write_text(messages_.MSG_SUMMARY_CONVERTED);
+  if (!command_line_.quiet) console_.end_line();
+  console_.write_text(command_line_.dry_run ? messages_.MSG_SUMMARY_CHECKED
+                                            : messages_.MSG_SUMMARY_CONVERTED);
   console_.write_text(std::to_string(converted));
   console_.write_text(messages_.MSG_SUMMARY_REFUSED);
   console_.write_text(std::to_string(refused));
@@ -84,18 +86,29 @@ Outcome Program::convert_file(std::optional<std::string> argument) {
   // An empty line separates two files.
   const Outcome begun = outcome_of(console_, [this] {
     if (banner_shown_) {
-      console_.end_line();
+      if (!command_line_.quiet) console_.end_line();
     } else {
       show_banner();
     }
   });
   if (begun.kind != Outcome::Kind::COMPLETED) return begun;
-  const RunContext context{console_,     messages_, host_.file_system, command_line_.target_directory,
-                           target_path_, written_};
+  const RunContext context{.console = console_,
+                           .messages = messages_,
+                           .file_system = host_.file_system,
+                           .target_directory = command_line_.target_directory,
+                           .target_path = target_path_,
+                           .written = written_,
+                           .checked = checked_,
+                           .quiet = command_line_.quiet,
+                           .dry_run = command_line_.dry_run};
   FileRun file(context, std::move(argument));
   const Outcome outcome = file.run();
   if (outcome.kind == Outcome::Kind::COMPLETED) {
-    if (const auto& output = file.output_identity()) written_.insert(*output);
+    if (command_line_.dry_run) {
+      if (!file.output_path().empty()) checked_.insert(file.output_path());
+    } else if (const auto& output = file.output_identity()) {
+      written_.insert(*output);
+    }
   }
   return outcome;
 }

@@ -40,7 +40,9 @@ class Program {
   // directory that is none ends the run with status 1 before any file. An
   // output this run has written is never written again: a later name that
   // would is refused. After several names that did not end the run early, a
-  // line counts the files converted and refused.
+  // line counts the files converted and refused. Quiet, it shows no banner
+  // and no report of a file converted without a notice; as a dry run, it
+  // reads and checks each file as a run does and writes nothing.
   int run();
 
  private:
@@ -64,6 +66,7 @@ class Program {
   console::Console console_;
   std::string target_path_;               // the target directory as found
   std::set<host::FileIdentity> written_;  // the outputs this run has written
+  std::set<std::string> checked_;         // a dry run's: the paths it would have written
   bool banner_shown_ = false;
 };
 

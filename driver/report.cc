@@ -74,14 +74,21 @@ void show_header(Console& console, const Messages& messages, const engine::Dbase
   console.bright_off();
 
   show_size(console, messages, messages.MSG_RECORD_LENGTH, header.record_length);
+  show_record_notices(console, messages, header, records);
+}
 
+bool show_record_notices(Console& console, const Messages& messages, const engine::Dbase2Header& header,
+                         const engine::RecordPlan& records) {
   if (records.length != header.record_length) show_notice(console, messages.MSG_LENGTH_USED, records.length);
   if (records.count > header.record_count) show_notice(console, messages.MSG_MORE_RECORDS, records.count);
   if (records.count < header.record_count) show_notice(console, messages.MSG_FILE_ENDS, records.count);
+  return records.length != header.record_length || records.count != header.record_count;
 }
 
-void show_flags_mended(Console& console, const Messages& messages, std::size_t count) {
-  if (count > 0) show_notice(console, messages.MSG_FLAGS_MENDED, count);
+bool show_copy_notices(Console& console, const Messages& messages, const engine::CopiedRecords& copied) {
+  if (copied.flags_mended > 0) show_notice(console, messages.MSG_FLAGS_MENDED, copied.flags_mended);
+  if (copied.deleted > 0) show_notice(console, messages.MSG_DELETED, copied.deleted);
+  return copied.flags_mended > 0 || copied.deleted > 0;
 }
 
 void show_fields(Console& console, const Messages& messages, const engine::Dbase2Header& header,

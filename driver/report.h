@@ -15,9 +15,15 @@ namespace upgrade::driver {
 void show_header(console::Console& console, const console::Messages& messages,
                  const engine::Dbase2Header& header, const engine::RecordPlan& records);
 
-// The notice for flag bytes written as ' ', with their number, where there
-// were any: known once the records are copied.
-void show_flags_mended(console::Console& console, const console::Messages& messages, std::size_t count);
+// The notices of show_header alone, for a quiet run; whether there was one.
+bool show_record_notices(console::Console& console, const console::Messages& messages,
+                         const engine::Dbase2Header& header, const engine::RecordPlan& records);
+
+// The notices known once the records are copied, with their numbers, where
+// there were any: the flag bytes written as ' ', then the records marked
+// deleted. Whether there was one.
+bool show_copy_notices(console::Console& console, const console::Messages& messages,
+                       const engine::CopiedRecords& copied);
 
 // The field table, three fields to a row, then the size of the dBase III
 // header, bright.

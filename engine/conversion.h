@@ -31,6 +31,12 @@ struct ConversionState {
   RecordPlan records;  // the output's records: set by start_input
 };
 
+// What copy_records counted as the records passed.
+struct CopiedRecords {
+  std::size_t flags_mended = 0;  // flag bytes written as ' '
+  std::size_t deleted = 0;       // records marked deleted ('*')
+};
+
 class Conversion {
  public:
   explicit Conversion(host::FileSystem& file_system);
@@ -57,8 +63,8 @@ class Conversion {
   // writer's first block is filled and written, then the rest goes through
   // the copy buffer in writes of COPY_BUFFER_SIZE bytes and one shorter
   // last write. Both files stay open. Returns how many flag bytes were
-  // written as ' '.
-  std::size_t copy_records();
+  // written as ' ' and how many records are marked deleted.
+  CopiedRecords copy_records();
 
   const ConversionState& state() const { return state_; }
   // Whether start_input read the whole input with its first block (a small

@@ -29,7 +29,12 @@ const std::string NOT_FOUND = english_text(&console::Messages::MSG_NOT_FOUND) + 
 const std::string NOT_DBASE2 = english_text(&console::Messages::MSG_NOT_DBASE2) + "\r\n";
 const std::string DBF_REFUSED = english_text(&console::Messages::MSG_DBF_REFUSED_1) +
                                 english_text(&console::Messages::MSG_DBF_REFUSED_2) + "\r\n" +
-                                english_text(&console::Messages::MSG_DBF_REFUSED_3) + "\r\n";
+                                english_text(&console::Messages::MSG_DBF_REFUSED_3) + "\r\n" +
+                                english_text(&console::Messages::MSG_DBF_ELSEWHERE) + "\r\n";
+// With a target directory the refusal ends there: -t is given.
+const std::string DBF_REFUSED_IN_DIRECTORY = english_text(&console::Messages::MSG_DBF_REFUSED_1) +
+                                             english_text(&console::Messages::MSG_DBF_REFUSED_2) + "\r\n" +
+                                             english_text(&console::Messages::MSG_DBF_REFUSED_3) + "\r\n";
 const std::string CANNOT_CREATE = english_text(&console::Messages::MSG_CANNOT_CREATE) + "\r\n";
 const std::string HEADER_INCOMPLETE = english_text(&console::Messages::MSG_HEADER_INCOMPLETE) + "\r\n";
 const std::string JOIN = english_text(&console::Messages::MSG_JOIN),
@@ -37,6 +42,11 @@ const std::string JOIN = english_text(&console::Messages::MSG_JOIN),
 const std::string BRIGHT = "\x1b[1m", NORMAL = "\x1b[22m";
 const std::string WRITTEN_TWICE = english_text(&console::Messages::MSG_WRITTEN_TWICE) + "\r\n";
 const std::string NO_TARGET_DIRECTORY = english_text(&console::Messages::MSG_NO_TARGET_DIRECTORY) + "\r\n";
+
+// The line below the refusal of a name from the command line.
+std::string not_converted(const std::string& name) {
+  return name + english_text(&console::Messages::MSG_NOT_CONVERTED) + "\r\n";
+}
 
 // The line after a run of several names.
 std::string summary(int converted, int refused) {
@@ -172,7 +182,7 @@ TEST(Program, Refusals) {
     c.setup(h.fs);
     const auto before = h.fs.files;
     EXPECT_EQ(h.run({c.argument}), 1) << c.name;
-    EXPECT_EQ(h.dialogue(), c.shown) << c.name;
+    EXPECT_EQ(h.dialogue(), c.shown + not_converted(c.argument)) << c.name;
     EXPECT_EQ(h.fs.files, before) << c.name << ": files changed";
     EXPECT_TRUE(h.fs.created.empty()) << c.name;
   }
@@ -180,13 +190,14 @@ TEST(Program, Refusals) {
 
 TEST(Program, CommandLineNameIsTheHostsBytesTakenWhole) {
   // Each name is stored in the file system as the host spells it; the screen
-  // shows it upper-cased, valid UTF-8 as itself and other bytes as glyphs.
+  // shows its folders as given and its last component as found, valid UTF-8
+  // as itself and other bytes as glyphs.
   struct Case {
     const char* name;
     std::string argument, on_disk, output, shown;
   } cases[] = {
       {"a space", "old files/ledger.db2", "OLD FILES/LEDGER.DB2", "OLD FILES/LEDGER.DBF",
-       "OLD FILES/LEDGER.DB2" + JOIN + "OLD FILES/LEDGER.DBF"},
+       "old files/LEDGER.DB2" + JOIN + "old files/LEDGER.DBF"},
       {"quotation marks", "\"q\".db2", "\"Q\".DB2", "\"Q\".DBF", "\"Q\".DB2" + JOIN + "\"Q\".DBF"},
       {"UTF-8", "m\xC3\xBCller.db2", "M\xC3\xBCLLER.DB2", "M\xC3\xBCLLER.DBF",
        "MüLLER.DB2" + JOIN + "MüLLER.DBF"},
@@ -197,7 +208,7 @@ TEST(Program, CommandLineNameIsTheHostsBytesTakenWhole) {
       {"longer than 255", std::string(300, 'a'), std::string(300, 'A'), std::string(300, 'A') + ".DBF",
        std::string(300, 'A') + JOIN + std::string(300, 'A') + ".DBF"},
       {"written spelling before the upper-cased one", "acg.DB2", "acg.DB2", "ACG.DBF",
-       "ACG.DB2" + JOIN + "ACG.DBF"},
+       "acg.DB2" + JOIN + "ACG.DBF"},
   };
   for (const auto& c : cases) {
     Harness h(5000);  // no wrap in the long name
@@ -331,7 +342,7 @@ TEST(Program, BreakDuringTheCopyTakesEffectAtTheClosingLine) {
   EXPECT_EQ(testing::run_program(terminal, breaking, out, {"A.DB2"}), 255);
   EXPECT_EQ(breaking.files["A.DBF"].size(), 70u);
   const std::string& screen = terminal.output;
-  EXPECT_EQ(screen.substr(screen.size() - 9), "A.DB2^C\r\n");
+  EXPECT_TRUE(screen.ends_with(NORMAL + "A.DB2^C\r\n")) << screen;
 }
 
 // The screen is updated in few writes, each at the moment the user must see
@@ -384,6 +395,8 @@ TEST(Program, WritesTheScreenOncePerUpdateInTheRightOrder) {
 
   const std::string report_end = english_text(&console::Messages::MSG_HEADER_SIZE) + BRIGHT + "385" +
                                  english_text(&console::Messages::MSG_BYTES) + "\r\n" + NORMAL;
+  // The sample marks two of its records deleted: told once they are copied.
+  const std::string DELETED = english_text(&console::Messages::MSG_DELETED) + BRIGHT + "2\r\n" + NORMAL;
   // An entry that starts with "..." is a write that ends with the rest.
   struct Case {
     const char* name;
@@ -397,14 +410,14 @@ TEST(Program, WritesTheScreenOncePerUpdateInTheRightOrder) {
       {.name = "name on the command line",
        .command_line = "customers.db2",
        .expected = {BANNER, "[open customers.db2]", "..." + report_end, "[copy]",
-                    "CUSTOMERS.DB2" + JOIN + "CUSTOMERS.DBF" + CONVERTED + "\r\n"}},
+                    DELETED + "CUSTOMERS.DB2" + JOIN + "CUSTOMERS.DBF" + CONVERTED + "\r\n"}},
       {.name = "name typed at the prompt",
        .typed = "x\r",
        .expected = {BANNER + PROMPT + BRIGHT, "[key]", "x", "[key]", "\r\n" + NORMAL, "[open x]",
-                    "..." + report_end, "[copy]", "X" + JOIN + "X.DBF" + CONVERTED + "\r\n"}},
+                    "..." + report_end, "[copy]", DELETED + "X" + JOIN + "X.DBF" + CONVERTED + "\r\n"}},
       {.name = "refusal",
        .command_line = "missing.db2",
-       .expected = {BANNER, "[open missing.db2]", NOT_FOUND}},
+       .expected = {BANNER, "[open missing.db2]", NOT_FOUND + not_converted("missing.db2")}},
       {.name = "break at the prompt",
        .typed = "ab",
        .break_at_read = 3,
@@ -412,7 +425,8 @@ TEST(Program, WritesTheScreenOncePerUpdateInTheRightOrder) {
       {.name = "break during the copy",
        .command_line = "customers.db2",
        .break_at_close = true,
-       .expected = {BANNER, "[open customers.db2]", "..." + report_end, "[copy]", "CUSTOMERS.DB2^C\r\n"}},
+       .expected = {BANNER, "[open customers.db2]", "..." + report_end, "[copy]",
+                    DELETED + "CUSTOMERS.DB2^C\r\n"}},
       {.name = "run-time error",
        .command_line = "customers.db2",
        .write_fails = true,
@@ -577,7 +591,8 @@ TEST(Program, OneRunNeverReplacesAnOutputItHasWritten) {
       expected[output] = testing::expected_dbase3(expected.at(input));
     EXPECT_EQ(h.fs.files, expected);
     EXPECT_EQ(h.fs.created.size(), 1u) << "the second was started";
-    EXPECT_TRUE(h.dialogue().ends_with(CONVERTED + "\r\n\r\n" + WRITTEN_TWICE + "\r\n" + summary(1, 1)))
+    EXPECT_TRUE(h.dialogue().ends_with(CONVERTED + "\r\n\r\n" + WRITTEN_TWICE +
+                                       not_converted(c.arguments[1]) + "\r\n" + summary(1, 1)))
         << h.dialogue();
   }
 }
@@ -607,14 +622,14 @@ TEST(Program, TargetDirectoryTakesEveryOutput) {
        "",
        0,
        {{"OUT/X.DBF", "X.DBF"}, {"OUT/Y.DBF", "Y.DBF"}},
-       "X.DBF" + JOIN + "OUT" + SEPARATOR + "X.DBF" + CONVERTED},
+       "X.DBF" + JOIN + "out" + SEPARATOR + "X.DBF" + CONVERTED},
       {"an input in a folder",
        {"old/x.dbf"},
        "out",
        "",
        0,
        {{"OUT/X.DBF", "OLD/X.DBF"}},
-       "OLD/X.DBF" + JOIN + "OUT" + SEPARATOR + "X.DBF" + CONVERTED},
+       "old/X.DBF" + JOIN + "out" + SEPARATOR + "X.DBF" + CONVERTED},
       {"a directory ending in a separator",
        {"a.db2"},
        "OUT/",
@@ -628,14 +643,14 @@ TEST(Program, TargetDirectoryTakesEveryOutput) {
        "x.dbf\r",
        0,
        {{"OUT/X.DBF", "X.DBF"}},
-       "X.DBF" + JOIN + "OUT" + SEPARATOR + "X.DBF" + CONVERTED},
+       "X.DBF" + JOIN + "out" + SEPARATOR + "X.DBF" + CONVERTED},
       {"an output name in the directory that leads to the input",
        {"link.dbf"},
        "out",
        "",
        1,
        {},
-       DBF_REFUSED},
+       DBF_REFUSED_IN_DIRECTORY + not_converted("link.dbf")},
       {"a missing directory", {"x.dbf"}, "missing", "", 1, {}, NO_TARGET_DIRECTORY},
       {"a file as the directory", {"x.dbf"}, "a.db2", "", 1, {}, NO_TARGET_DIRECTORY},
       {"an empty directory name", {"x.dbf"}, "", "", 1, {}, NO_TARGET_DIRECTORY},
