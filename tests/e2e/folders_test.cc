@@ -75,7 +75,7 @@ void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
 
 std::vector<FolderCase> folder_cases() {
   const Language& l = english();
-  const std::string converted_acg = trimmed(l.closing("IN/ACG.DBF", "OUT/ACG.DBF"));
+  const std::string converted_acg = trimmed(l.closing("in/ACG.DBF", "out/ACG.DBF"));
   const std::string dbf_refused = trimmed(l.dbf_refused_1 + l.dbf_refused_2);
   const std::string no_directory = trimmed(l.no_target_directory);
   const std::string twice = trimmed(l.written_twice);
@@ -94,45 +94,72 @@ std::vector<FolderCase> folder_cases() {
        {{"new/ACG.DBF", "in/ACG.DBF"},
         {"new/STORIES.DBF", "in/STORIES.db2"},
         {"new/TENANT.DBF", "in/tenant.dbf"}},
-       {trimmed(l.closing("IN/ACG.DBF", "NEW/ACG.DBF")), trimmed(l.not_dbase2),
-        trimmed(l.closing("IN/STORIES.DB2", "NEW/STORIES.DBF")),
-        trimmed(l.closing("IN/TENANT.DBF", "NEW/TENANT.DBF")), "", l.summary(3, 1)},
+       {trimmed(l.closing("in/ACG.DBF", "new/ACG.DBF")), trimmed(l.not_dbase2), l.refused("in/OLD3.DBF"),
+        trimmed(l.closing("in/STORIES.db2", "new/STORIES.DBF")),
+        trimmed(l.closing("in/tenant.dbf", "new/TENANT.DBF")), "", l.summary(3, 1)},
        [](const TempDir& dir) { fs::create_directory(dir / "new"); }},
       {"ADbfNameInTheCurrentFolder",
        {"-t", "../out", "ACG.DBF"},
        0,
        acg,
-       {trimmed(l.closing("ACG.DBF", "../OUT/ACG.DBF"))},
+       {trimmed(l.closing("ACG.DBF", "../out/ACG.DBF"))},
        {},
        "in"},
-      {"TheInputsOwnFolder", {"-t", ".", "ACG.DBF"}, 1, {}, {dbf_refused}, {}, "in"},
+      {"TheInputsOwnFolder", {"-t", ".", "ACG.DBF"}, 1, {}, {dbf_refused, l.refused("ACG.DBF")}, {}, "in"},
       {"ALinkInTheDirectoryToTheInput",
        {"-t", "out", "in/ACG.DBF"},
        1,
        {},
-       {dbf_refused},
+       {dbf_refused, l.refused("in/ACG.DBF")},
        [](const TempDir& dir) { fs::create_symlink("../in/ACG.DBF", dir / "out/ACG.DBF"); }},
       {"AHardLinkInTheDirectoryToTheInput",
        {"-t", "out", "in/ACG.DBF"},
        1,
        {},
-       {dbf_refused},
+       {dbf_refused, l.refused("in/ACG.DBF")},
+       [](const TempDir& dir) { fs::create_hard_link(dir / "in/ACG.DBF", dir / "out/ACG.DBF"); }},
+      // The output is written under exactly its name: a name that differs
+      // in letter case only is another file's, even one linked to the input.
+      {"AHardLinkToTheInputInAnotherLetterCase",
+       {"-t", "out", "in/ACG.DBF"},
+       0,
+       acg,
+       {converted_acg},
        [](const TempDir& dir) { fs::create_hard_link(dir / "in/ACG.DBF", dir / "out/acg.dbf"); }},
       {"AMissingDirectory", {"-t", "missing", "in/ACG.DBF", "in/tenant.dbf"}, 1, {}, {no_directory}},
+      {"AnInputBesideItselfInTheInputsFolder",
+       {"-t", ".", "x.dbf"},
+       0,
+       {{"in/X.DBF", "in/x.dbf"}},
+       {trimmed(l.closing("x.dbf", "./X.DBF"))},
+       [](const TempDir& dir) { dir.write("in/x.dbf", real_file("TENANT.DB2")); },
+       "in"},
       {"AFileAsTheDirectory", {"-t", "in/STORIES.db2", "in/ACG.DBF"}, 1, {}, {no_directory}},
+      {"AnOldOutputUnderItsName",
+       {"-t", "out", "in/ACG.DBF"},
+       0,
+       acg,
+       {converted_acg},
+       [](const TempDir& dir) {
+         dir.write("out/ACG.DBF", "old");
+         fs::permissions(dir / "out/ACG.DBF",
+                         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+       },
+       "",
+       {},
+       "out/ACG.DBF"},
+      // An old file whose name differs from the output's in letter case
+      // only stays as it was, beside the new output.
       {"AnOldOutputInLowerCase",
        {"-t", "out", "in/ACG.DBF"},
        0,
-       {{"out/acg.dbf", "in/ACG.DBF"}},
+       acg,
        {converted_acg},
        [](const TempDir& dir) {
          dir.write("out/acg.dbf", "old");
          fs::permissions(dir / "out/acg.dbf",
                          fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-       },
-       "",
-       {},
-       "out/acg.dbf"},
+       }},
       {"ANameTypedAtThePrompt",
        {"-t", "out"},
        0,
@@ -145,7 +172,7 @@ std::vector<FolderCase> folder_cases() {
        {"-t", "out", "a/X.DBF", "b/x.dbf"},
        1,
        {{"out/X.DBF", "a/X.DBF"}},
-       {trimmed(l.closing("A/X.DBF", "OUT/X.DBF")), "", twice, "", l.summary(1, 1)},
+       {trimmed(l.closing("a/X.DBF", "out/X.DBF")), "", twice, l.refused("b/x.dbf"), "", l.summary(1, 1)},
        [](const TempDir& dir) {
          fs::create_directory(dir / "a");
          fs::create_directory(dir / "b");
@@ -156,7 +183,7 @@ std::vector<FolderCase> folder_cases() {
        {"-t", "out", "in/ACG.DBF", "IN/acg.dbf"},
        1,
        acg,
-       {converted_acg, "", twice, "", l.summary(1, 1)}},
+       {converted_acg, "", twice, l.refused("IN/acg.dbf"), "", l.summary(1, 1)}},
       {"ANameAfterTheEndOfTheOptions",
        {"--", "-A.DB2"},
        0,
@@ -183,20 +210,21 @@ TEST_P(Folders, OutputsGoIntoTheTargetDirectoryAndTheInputsStay) {
   command.insert(command.end(), c.arguments.begin(), c.arguments.end());
   const DetachedRun run = testing::run_detached(dir / c.directory, command, {.input = c.typed});
   ASSERT_TRUE(run.exited) << run.describe();
-  EXPECT_EQ(run.status, c.status) << run.standard_error;
-  EXPECT_EQ(run.standard_output, "");
+  // The dialogue follows the standard output.
+  EXPECT_EQ(run.status, c.status) << run.standard_output;
+  EXPECT_EQ(run.standard_error, "");
 
   // The lines shown, in order; the count where the case shows it only.
-  const std::vector<std::string> lines = lines_of(run.standard_error);
+  const std::vector<std::string> lines = lines_of(run.standard_output);
   auto at = lines.begin();
   for (const std::string& line : c.shown) {
     at = std::find(at, lines.end(), line);
-    ASSERT_NE(at, lines.end()) << "no line \"" << line << "\" (in order) in\n" << run.standard_error;
+    ASSERT_NE(at, lines.end()) << "no line \"" << line << "\" (in order) in\n" << run.standard_output;
   }
   const auto is_count = [](const std::string& line) { return line.starts_with(english().summary_converted); };
   EXPECT_EQ(std::any_of(lines.begin(), lines.end(), is_count),
             std::any_of(c.shown.begin(), c.shown.end(), is_count))
-      << run.standard_error;
+      << run.standard_output;
 
   // Each output the conversion of its input; every other file as it was.
   std::map<std::string, Bytes> expected = before;
@@ -253,17 +281,17 @@ TEST_P(FolderSummary, CountsAfterSeveralNamesOnly) {
   const DetachedRun batch =
       run_detached(dir, l.program, {"-t", "out", "in/ACG.DBF", "in/OLD3.DBF", "in/tenant.dbf"}, "");
   EXPECT_TRUE(batch.exited && batch.status == 1) << batch.describe();
-  std::vector<std::string> lines = lines_of(batch.standard_error);
+  std::vector<std::string> lines = lines_of(batch.standard_output);
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines.back(), l.summary(2, 1));
   EXPECT_EQ(lines[lines.size() - 2], "");
-  EXPECT_EQ(lines[lines.size() - 3], trimmed(l.closing("IN/TENANT.DBF", "OUT/TENANT.DBF")));
+  EXPECT_EQ(lines[lines.size() - 3], trimmed(l.closing("in/tenant.dbf", "out/TENANT.DBF")));
 
   const DetachedRun single = run_detached(dir, l.program, {"-t", "out", "in/STORIES.db2"}, "");
   EXPECT_TRUE(single.exited && single.status == 0) << single.describe();
-  lines = lines_of(single.standard_error);
+  lines = lines_of(single.standard_output);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), trimmed(l.closing("IN/STORIES.DB2", "OUT/STORIES.DBF")));
+  EXPECT_EQ(lines.back(), trimmed(l.closing("in/STORIES.db2", "out/STORIES.DBF")));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, FolderSummary, ::testing::ValuesIn(both_languages()),

@@ -58,7 +58,7 @@ TEST(HostileBytes, EscapeSequencesInNamesShowAsGlyphsAndChangeNothing) {
     rows[i / 3] += entry(fields[i].shown, fields[i].shown_type, 3);
   EXPECT_EQ(screen.row(1).text(), trimmed(l.title)) << "the banner is still there\n" << screen.dump();
   for (int r = 0; r < 3; ++r) EXPECT_EQ(screen.row(10 + r).text(), trimmed(rows[r])) << screen.dump();
-  EXPECT_EQ(screen.row(15).text(), trimmed(l.closing("←[31M.DB2", "←[31M.DBF"))) << screen.dump();
+  EXPECT_EQ(screen.row(15).text(), trimmed(l.closing("←[31m.db2", "←[31M.DBF"))) << screen.dump();
   EXPECT_EQ(dir.read("←[31M.DBF"), db.expected_output);
 
   for (int r = 0; r < screen.rows(); ++r) {
