@@ -11,6 +11,7 @@
 #include "tests/fakes.h"
 #include "tests/message_texts.h"
 #include "tests/program_run.h"
+#include "text/cp437.h"
 
 namespace upgrade::driver {
 namespace {
@@ -770,6 +771,113 @@ TEST(Program, BreakDuringTheSecondFileEndsTheRunWhereARunOfItAloneWould) {
     if (c.second_converted) expected["B.DBF"] = testing::expected_dbase3(expected["B.DB2"]);
     EXPECT_EQ(fs.files, expected);
     EXPECT_EQ(out.text(), "");
+  }
+}
+
+// A batch with a refusal of every kind that a run finds before it creates
+// the output, and a table with records marked deleted: the runs of each
+// mode, on a plain terminal, in both languages.
+struct ModeRun {
+  int status;
+  std::string shown;  // the plain lines (UTF-8, LF)
+  std::map<std::string, Bytes> files;
+  std::vector<std::string> created;
+};
+
+ModeRun run_in_mode(const console::Messages& messages, bool quiet, bool dry_run) {
+  FakeTerminal terminal(false);
+  MemoryFileSystem fs;
+  CapturedOutput out;
+  fs.files = batch_folder();
+  Bytes deleted = database_holding("ddd");
+  deleted[521] = '*';
+  fs.files["DEL.DB2"] = deleted;
+  fs.files["V3.DB2"] = with_version(0x03);
+  fs.files["LINK.DB2"] = database_holding("lnk");
+  fs.aliases["LINK.DBF"] = "LINK.DB2";
+  CommandLine command_line =
+      testing::convert_command({"a.db2", "del.db2", "missing.db2", "x.dbf", "v3.db2", "short.db2", "link.db2",
+                                "sales.db2", "sales.old", "A.DB2"});
+  command_line.quiet = quiet;
+  command_line.dry_run = dry_run;
+  Program program(command_line, testing::program_host(terminal, fs, out), messages);
+  const int status = program.run();
+  EXPECT_EQ(out.text(), "");
+  return {status, terminal.output, fs.files, fs.created};
+}
+
+TEST(Program, QuietAndDryRunsOfABatchWithEveryRefusal) {
+  for (const console::Messages* m : {&console::ENGLISH_MESSAGES, &console::GERMAN_MESSAGES}) {
+    const auto shown = [](std::string_view text) { return text::cp437_to_utf8(text); };
+    const console::Messages& l = *m;
+    SCOPED_TRACE(shown(l.MSG_TITLE));
+    const auto refused = [&](const std::string& message, const std::string& name) {
+      return message + name + shown(l.MSG_NOT_CONVERTED) + "\n";
+    };
+    const std::string dbf_refused = shown(l.MSG_DBF_REFUSED_1) + shown(l.MSG_DBF_REFUSED_2) + "\n" +
+                                    shown(l.MSG_DBF_REFUSED_3) + "\n" + shown(l.MSG_DBF_ELSEWHERE) + "\n";
+    // The refused names in the order given, each named below its message.
+    const std::string refusals[] = {
+        refused(shown(l.MSG_NOT_FOUND) + "\n", "missing.db2"),
+        refused(dbf_refused, "x.dbf"),
+        refused(shown(l.MSG_NOT_DBASE2) + "\n", "v3.db2"),
+        refused(shown(l.MSG_HEADER_INCOMPLETE) + "\n", "short.db2"),
+        refused(dbf_refused, "link.db2"),
+        refused(shown(l.MSG_WRITTEN_TWICE) + "\n", "sales.old"),
+        refused(shown(l.MSG_WRITTEN_TWICE) + "\n", "A.DB2"),
+    };
+    const std::string deleted_notice = shown(l.MSG_DELETED) + "1\n";
+    const auto closing = [&](const std::string& input, const std::string& output, console::MessageText end) {
+      return input + shown(l.MSG_JOIN) + output + shown(end) + "\n";
+    };
+    const auto summary = [&](console::MessageText first, int done) {
+      return shown(first) + std::to_string(done) + shown(l.MSG_SUMMARY_REFUSED) + "7\n";
+    };
+
+    const ModeRun real = run_in_mode(l, false, false);
+    EXPECT_EQ(real.status, 1);
+    for (const std::string& refusal : refusals) {
+      EXPECT_NE(real.shown.find("\n" + refusal), std::string::npos) << refusal << real.shown;
+    }
+    EXPECT_NE(real.shown.find(deleted_notice + closing("DEL.DB2", "DEL.DBF", l.MSG_CONVERTED)),
+              std::string::npos)
+        << real.shown;
+
+    // Quiet: the notices and closing line of the file that has one, every
+    // refusal and the count; nothing else, no empty line.
+    const ModeRun quiet = run_in_mode(l, true, false);
+    EXPECT_EQ(quiet.status, real.status);
+    std::string expected = deleted_notice + closing("DEL.DB2", "DEL.DBF", l.MSG_CONVERTED);
+    for (const std::string& refusal : refusals) expected += refusal;
+    EXPECT_EQ(quiet.shown, expected + summary(l.MSG_SUMMARY_CONVERTED, 3));
+    EXPECT_EQ(quiet.files, real.files);
+
+    // A dry run: the real run's dialogue word for word, but for the closing
+    // lines and the count; nothing created, written or removed.
+    const ModeRun dry = run_in_mode(l, false, true);
+    EXPECT_EQ(dry.status, real.status);
+    std::string as_checked = real.shown;
+    const auto replace_all = [](std::string& text, const std::string& from, const std::string& to) {
+      for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+        text.replace(at, from.size(), to);
+      }
+    };
+    // (Each output's name ends in .DBF; the German "not converted" ends as
+    // "converted" does.)
+    replace_all(as_checked, ".DBF" + shown(l.MSG_CONVERTED) + "\n", ".DBF" + shown(l.MSG_CHECKED) + "\n");
+    replace_all(as_checked, shown(l.MSG_SUMMARY_CONVERTED), shown(l.MSG_SUMMARY_CHECKED));
+    EXPECT_EQ(dry.shown, as_checked);
+    const ModeRun untouched = run_in_mode(l, true, true);
+    EXPECT_EQ(dry.files, untouched.files);
+    EXPECT_TRUE(dry.created.empty());
+    EXPECT_EQ(dry.files.count("A.DBF"), 0u);
+
+    // Both: the quiet lines of a dry run.
+    EXPECT_EQ(untouched.status, real.status);
+    expected = deleted_notice + closing("DEL.DB2", "DEL.DBF", l.MSG_CHECKED);
+    for (const std::string& refusal : refusals) expected += refusal;
+    EXPECT_EQ(untouched.shown, expected + summary(l.MSG_SUMMARY_CHECKED, 3));
+    EXPECT_TRUE(untouched.created.empty());
   }
 }
 

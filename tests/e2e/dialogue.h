@@ -55,6 +55,10 @@ struct Language {
   std::string closing(const std::string& input, const std::string& output) const {
     return input + join + output + converted;
   }
+  // The same after a dry run.
+  std::string checked_closing(const std::string& input, const std::string& output) const {
+    return input + join + output + checked;
+  }
   // The line after a run of several names.
   std::string summary(int converted_files, int refused_files) const {
     return summary_converted + std::to_string(converted_files) + summary_refused +

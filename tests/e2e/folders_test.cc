@@ -1,6 +1,6 @@
 // Real folders, as they come off old disks: tables named .DBF converted into
 // a target directory by the real program without a terminal (the dialogue
-// on standard error), the input folders left as they were.
+// on standard output), the input folders left as they were.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -296,6 +296,92 @@ TEST_P(FolderSummary, CountsAfterSeveralNamesOnly) {
 
 INSTANTIATE_TEST_SUITE_P(BothPrograms, FolderSummary, ::testing::ValuesIn(both_languages()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What a dry run must leave as it was: every entry below a folder with its
+// kind, size, bytes, inode and modification and change times.
+struct EntryState {
+  fs::file_type type;
+  Bytes bytes;
+  ino_t inode;
+  std::int64_t modified_ns, changed_ns;
+  bool operator==(const EntryState&) const = default;
+};
+
+std::map<std::string, EntryState> states_below(const fs::path& dir) {
+  std::map<std::string, EntryState> states;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(entry.path().c_str(), &info), 0) << entry.path();
+    const auto ns = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
+    states[fs::relative(entry.path(), dir).string()] = {
+        entry.symlink_status().type(), entry.is_regular_file() ? testing::read_bytes(entry.path()) : Bytes{},
+        info.st_ino, ns(info.st_mtim), ns(info.st_ctim)};
+  }
+  return states;
+}
+
+// -n: each file read, checked and reported as a run would, its closing line
+// ending "checked, nothing written"; nothing below the folder created,
+// written or removed, also where an old output stands; the status the run
+// gives. -q with it: the refusals and the count only.
+TEST(FolderDryRun, ReportsAsARunAndLeavesEveryFileAsItWas) {
+  const Language& l = english();
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    std::vector<std::string> shown;  // in this order among the lines
+    bool quiet = false;
+  } cases[] = {
+      {"into a target directory",
+       {"-n", "-t", "out", "in/ACG.DBF", "in/OLD3.DBF", "in/STORIES.db2", "in/tenant.dbf", "in/missing.dbf"},
+       1,
+       {l.checked_closing("in/ACG.DBF", "out/ACG.DBF"), trimmed(l.not_dbase2), l.refused("in/OLD3.DBF"),
+        l.checked_closing("in/STORIES.db2", "out/STORIES.DBF"),
+        l.checked_closing("in/tenant.dbf", "out/TENANT.DBF"), trimmed(l.not_found),
+        l.refused("in/missing.dbf"), "", l.checked_summary(3, 2)}},
+      {"beside the inputs, over an old output",
+       {"--dry-run", "in/STORIES.db2", "in/ACG.DBF", "in/STORIES.db2"},
+       1,
+       {l.checked_closing("in/STORIES.db2", "in/STORIES.DBF"), trimmed(l.dbf_elsewhere),
+        l.refused("in/ACG.DBF"), trimmed(l.written_twice), l.refused("in/STORIES.db2"), "",
+        l.checked_summary(1, 2)}},
+      {"quiet",
+       {"-qn", "-t", "out", "in/ACG.DBF", "in/OLD3.DBF"},
+       1,
+       // ACG holds a record marked deleted: its notice and closing line stay.
+       {l.deleted + "1", l.checked_closing("in/ACG.DBF", "out/ACG.DBF"), trimmed(l.not_dbase2),
+        l.refused("in/OLD3.DBF"), l.checked_summary(1, 1)},
+       true},
+      {"every file converts",
+       {"-n", "-t", "out", "in/ACG.DBF"},
+       0,
+       {l.checked_closing("in/ACG.DBF", "out/ACG.DBF")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fill_folder(dir);
+    dir.write("in/STORIES.DBF", "an old output");
+    const auto before = states_below(dir.path());
+    std::vector<std::string> command = {l.program};
+    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+    const DetachedRun run = testing::run_detached(dir.path(), command);
+    ASSERT_TRUE(run.exited) << run.describe();
+    EXPECT_EQ(run.status, c.status) << run.standard_output;
+    EXPECT_EQ(states_below(dir.path()), before) << "something was written";
+    const std::vector<std::string> lines = lines_of(run.standard_output);
+    if (c.quiet) {
+      EXPECT_EQ(lines, c.shown) << run.standard_output;
+      continue;
+    }
+    auto at = lines.begin();
+    for (const std::string& line : c.shown) {
+      at = std::find(at, lines.end(), line);
+      ASSERT_NE(at, lines.end()) << "no line \"" << line << "\" (in order) in\n" << run.standard_output;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace upgrade::e2e
