@@ -46,10 +46,10 @@ std::string join_path(std::string_view directory, std::string_view name, char se
 }
 
 std::optional<std::size_t> given_folder_length(std::string_view given, std::string_view found,
-                                               std::string_view separators, char separator) {
+                                               std::string_view separators) {
   std::size_t given_folders = 0, found_folders = 0;
   for (const char c : given) given_folders += separators.find(c) != std::string_view::npos;
-  for (const char c : found) found_folders += c == separator;
+  for (const char c : found) found_folders += separators.find(c) != std::string_view::npos;
   if (given_folders != found_folders) return std::nullopt;
   return last_component_at(given, separators);
 }

@@ -29,12 +29,12 @@ std::string output_in(std::string_view directory, std::string_view found_input);
 std::string join_path(std::string_view directory, std::string_view name, char separator);
 
 // The length of the folder part of the name `given` (through its last
-// character among `separators`), where `found`, the path it found (its
-// components joined by `separator`), lies in as many folders; nothing where
-// it does not (a '|' or '\' that the lookup took as a separator), so that
-// the found path's folders must be shown instead.
+// character among `separators`, the host's), where `found`, the path it
+// found, lies in as many folders; nothing where it does not (a '|' or '\'
+// that the lookup took as a separator), so that the found path's folders
+// must be shown instead.
 std::optional<std::size_t> given_folder_length(std::string_view given, std::string_view found,
-                                               std::string_view separators, char separator);
+                                               std::string_view separators);
 
 // What follows the last '/' or '\' of `name` (all of it without one).
 std::string_view last_component(std::string_view name);

@@ -227,9 +227,9 @@ void FileRun::name_output() {
   const char separator = context_.file_system.separator();
   const std::string_view separators = separator == '/' ? "/" : "/\\";
   const std::string& given = input_file_name_.bytes;
-  const std::size_t found_last = found_input.find_last_of(separator);
+  const std::size_t found_last = found_input.find_last_of(separators);
   const std::size_t found_at = found_last == std::string::npos ? 0 : found_last + 1;
-  if (const auto folder = given_folder_length(given, found_input, separators, separator)) {
+  if (const auto folder = given_folder_length(given, found_input, separators)) {
     shown_folder_ = given.substr(0, *folder);
     shown_folder_given_ = true;
   } else {
