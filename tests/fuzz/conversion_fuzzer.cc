@@ -97,11 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(shows(terminal, notice(&Messages::MSG_FLAGS_MENDED, static_cast<unsigned>(expected.flags_mended))) ==
             (expected.flags_mended > 0),
         "the notice of mended flags");
-  // The records the output marks deleted, counted there.
-  const std::size_t header_size = out[8] | out[9] << 8;
+  // The records the output marks deleted, counted there by its own header's
+  // words (count, size, length).
+  const std::size_t records = out[4] | out[5] << 8, header_size = out[8] | out[9] << 8,
+                    length = out[10] | out[11] << 8;
   unsigned deleted = 0;
-  for (std::size_t r = 0; r < expected.record_count; ++r) {
-    deleted += out[header_size + r * expected.record_length] == '*';
+  for (std::size_t r = 0; length > 0 && r < records && header_size + r * length < out.size(); ++r) {
+    deleted += out[header_size + r * length] == '*';
   }
   check(shows(terminal, notice(&Messages::MSG_DELETED, deleted)) == (deleted > 0),
         "the notice of deleted records");
