@@ -28,6 +28,7 @@ struct Messages {
   MessageText MSG_DBF_REFUSED_1;
   MessageText MSG_DBF_REFUSED_2;
   MessageText MSG_DBF_REFUSED_3;
+  MessageText MSG_DBF_ELSEWHERE;  // the DBF-name refusal's last line: -t DIR
   MessageText MSG_CANNOT_CREATE;
   MessageText MSG_HEADER_INCOMPLETE;
   MessageText MSG_NOT_DBASE2;
@@ -70,6 +71,15 @@ struct Messages {
   // The line after a run of several names: the two counts follow each.
   MessageText MSG_SUMMARY_CONVERTED;
   MessageText MSG_SUMMARY_REFUSED;
+  // Below the flags mended: how many of the records converted are marked
+  // deleted, the number following.
+  MessageText MSG_DELETED;
+  // After a refused name from the command line, which comes first.
+  MessageText MSG_NOT_CONVERTED;
+  // A dry run (-n): the closing line's end, and the summary's first count
+  // (MSG_SUMMARY_REFUSED the second).
+  MessageText MSG_CHECKED;
+  MessageText MSG_SUMMARY_CHECKED;
 };
 
 extern const Messages GERMAN_MESSAGES;

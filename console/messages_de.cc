@@ -6,7 +6,7 @@ namespace upgrade::console {
 
 // The answer to --help (\201, \204, \224 and \341 are the octal forms of ü, ä, ö and ß).
 constexpr char USAGE[] =
-    "Aufruf: upgrade_de [-t VERZEICHNIS] [--csv | --sqlite=DB] [DATEI]...\n"
+    "Aufruf: upgrade_de [-qn] [-t VERZEICHNIS] [--csv | --sqlite=DB] [DATEI]...\n"
     "        upgrade_de --help | --version\n"
     "\n"
     "Wandelt jede dBase-II-Datendatei DATEI, in der gegebenen Reihenfolge, in eine\n"
@@ -17,6 +17,9 @@ constexpr char USAGE[] =
     "angeben oder erst umbenennen. Ein Lauf \201berschreibt nie eine Ausgabe, die er\n"
     "selbst geschrieben hat. Eine Datei, die wie eine Option hei\341t, wird als\n"
     "./--help oder nach -- angegeben.\n"
+    "\n"
+    "  -q, --quiet    nur Ablehnungen, Hinweise und die Z\204hlzeile zeigen\n"
+    "  -n, --dry-run  jede DATEI lesen und pr\201fen wie ein Lauf, nichts schreiben\n"
     "\n"
     "--csv schreibt die Datens\204tze stattdessen als CSV, mit der Endung CSV:\n"
     "UTF-8, Kommas, Zeilenenden CR LF, die Feldnamen in der ersten Zeile, dann\n"
@@ -33,7 +36,7 @@ constexpr char USAGE[] =
 
 // The short usage after a wrong option.
 constexpr char SHORT_USAGE[] =
-    "Aufruf: upgrade_de [-t VERZEICHNIS] [--csv | --sqlite=DB] [DATEI]...\n"
+    "Aufruf: upgrade_de [-qn] [-t VERZEICHNIS] [--csv | --sqlite=DB] [DATEI]...\n"
     "Mehr: upgrade_de --help\n";
 
 // One message a line, each named: a message left out does not compile.
@@ -50,6 +53,7 @@ const Messages GERMAN_MESSAGES = {
     .MSG_DBF_REFUSED_1 = "Die File-Extension des db2-Namens darf ",
     .MSG_DBF_REFUSED_2 = "nicht DBF sein.",
     .MSG_DBF_REFUSED_3 = "Bitte umbenennen und nochmal versuchen!",
+    .MSG_DBF_ELSEWHERE = "   ....oder in einen anderen Ordner convertieren: -t DIR",
     .MSG_CANNOT_CREATE = "   ....kann PC-File nicht anlegen !",
     .MSG_HEADER_INCOMPLETE = "   ....unvollst\x84ndiger dBaseII-Header !",
     .MSG_NOT_DBASE2 = "   ....keine dBaseII-Datendatei !",
@@ -80,6 +84,10 @@ const Messages GERMAN_MESSAGES = {
     .MSG_CONVERTED = " convertiert!",
     .MSG_SUMMARY_CONVERTED = "Dateien convertiert: ",
     .MSG_SUMMARY_REFUSED = ", abgelehnt: ",
+    .MSG_DELETED = "   ....als gel\x94scht markierte Datens\x84tze ('*'): ",
+    .MSG_NOT_CONVERTED = " nicht convertiert!",
+    .MSG_CHECKED = " gepr\x81" "ft, nichts geschrieben",
+    .MSG_SUMMARY_CHECKED = "Dateien gepr\x81" "ft: ",
 };
 // clang-format on
 

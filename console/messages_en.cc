@@ -6,7 +6,7 @@ namespace upgrade::console {
 
 // The answer to --help.
 constexpr char USAGE[] =
-    "Usage: upgrade_en [-t DIR] [--csv | --sqlite=DB] [FILE]...\n"
+    "Usage: upgrade_en [-qn] [-t DIR] [--csv | --sqlite=DB] [FILE]...\n"
     "       upgrade_en --help | --version\n"
     "\n"
     "Converts each dBase II data file FILE, in the order given, into a dBase III\n"
@@ -16,6 +16,9 @@ constexpr char USAGE[] =
     "FILE whose extension is DBF is refused: give -t, or rename it first. A run\n"
     "never overwrites an output it has written itself. A file named like an\n"
     "option is given as ./--help or after --.\n"
+    "\n"
+    "  -q, --quiet    show only refusals, notices and the count line\n"
+    "  -n, --dry-run  read and check each FILE as a run does, write nothing\n"
     "\n"
     "--csv writes the records as CSV instead, named with the extension CSV:\n"
     "UTF-8, commas, CR LF line ends, the field names on the first line, then one\n"
@@ -31,7 +34,7 @@ constexpr char USAGE[] =
 
 // The short usage after a wrong option.
 constexpr char SHORT_USAGE[] =
-    "Usage: upgrade_en [-t DIR] [--csv | --sqlite=DB] [FILE]...\n"
+    "Usage: upgrade_en [-qn] [-t DIR] [--csv | --sqlite=DB] [FILE]...\n"
     "More: upgrade_en --help\n";
 
 // One message a line, each named: a message left out does not compile.
@@ -48,6 +51,7 @@ const Messages ENGLISH_MESSAGES = {
     .MSG_DBF_REFUSED_1 = "dBase II file extension may not be DBF ",
     .MSG_DBF_REFUSED_2 = "              .",
     .MSG_DBF_REFUSED_3 = "Please rename and try conversion again!",
+    .MSG_DBF_ELSEWHERE = "   ....or convert it into another folder: -t DIR",
     .MSG_CANNOT_CREATE = "   ....cannot create PC file !    !",
     .MSG_HEADER_INCOMPLETE = "   ....incomplete dBase II file header!",
     .MSG_NOT_DBASE2 = "   ....not a dBase II data file!",
@@ -78,6 +82,10 @@ const Messages ENGLISH_MESSAGES = {
     .MSG_CONVERTED = " converted ! ",
     .MSG_SUMMARY_CONVERTED = "Files converted: ",
     .MSG_SUMMARY_REFUSED = ", refused: ",
+    .MSG_DELETED = "   ....records marked deleted ('*'): ",
+    .MSG_NOT_CONVERTED = " not converted!",
+    .MSG_CHECKED = " checked, nothing written",
+    .MSG_SUMMARY_CHECKED = "Files checked: ",
 };
 // clang-format on
 

@@ -41,6 +41,9 @@ class ConversionFiles {
   // false when it cannot be made.
   bool create_output();
 
+  // The output's path as found (host bytes), empty where it leads to none.
+  const std::string& output_path() const { return output_.path; }
+
   host::FileHandle input() const { return input_; }
   host::FileHandle output() const { return output_.file; }
 

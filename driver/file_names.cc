@@ -48,6 +48,15 @@ std::string join_path(std::string_view directory, std::string_view name, char se
   return path.append(name);
 }
 
+std::optional<std::size_t> given_folder_length(std::string_view given, std::string_view found,
+                                               std::string_view separators) {
+  std::size_t given_folders = 0, found_folders = 0;
+  for (const char c : given) given_folders += separators.find(c) != std::string_view::npos;
+  for (const char c : found) found_folders += separators.find(c) != std::string_view::npos;
+  if (given_folders != found_folders) return std::nullopt;
+  return last_component_at(given, separators);
+}
+
 std::string_view last_component(std::string_view name) { return name.substr(last_component_at(name, "/\\")); }
 
 }  // namespace upgrade::driver

@@ -1,6 +1,7 @@
 // The file name rules: naming the output.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,14 @@ std::string output_in(std::string_view directory, std::string_view found_input,
 // `name` in `directory`: joined by `separator` unless the directory ends in
 // '/' or '\' already.
 std::string join_path(std::string_view directory, std::string_view name, char separator);
+
+// The length of the folder part of the name `given` (through its last
+// character among `separators`, the host's), where `found`, the path it
+// found, lies in as many folders; nothing where it does not (a '|' or '\'
+// that the lookup took as a separator), so that the found path's folders
+// must be shown instead.
+std::optional<std::size_t> given_folder_length(std::string_view given, std::string_view found,
+                                               std::string_view separators);
 
 // What follows the last '/' or '\' of `name` (all of it without one).
 std::string_view last_component(std::string_view name);

@@ -51,7 +51,8 @@ FileRun::FileRun(const RunContext& context, std::optional<std::string> argument)
       messages_(context.messages),
       argument_(std::move(argument)),
       files_(context.file_system),
-      conversion_(context.file_system) {}
+      dry_run_files_(context.file_system),
+      conversion_(context.dry_run ? static_cast<host::FileSystem&>(dry_run_files_) : context.file_system) {}
 
 Outcome FileRun::run() {
   Outcome outcome = outcome_of(
@@ -68,63 +69,102 @@ Outcome FileRun::run() {
 void FileRun::convert() {
   open_files();
   const engine::ConversionState& state = conversion_.state();
+  const bool quiet = context_.quiet;
   // An export shows the report of the dBase III file it stands for.
   const bool dbase3 = !context_.csv && context_.database == nullptr;
   if (dbase3) conversion_.convert_header();
-  show_header(console_, messages_, state.input, state.records);
+  bool noticed = false;
+  if (quiet) {
+    noticed = show_record_notices(console_, messages_, state.input, state.records);
+  } else {
+    show_header(console_, messages_, state.input, state.records);
+  }
   const std::uint16_t header_size =
       dbase3 ? conversion_.convert_fields()
              : static_cast<std::uint16_t>(engine::dbase3_header_size(state.input.fields.size()));
-  show_fields(console_, messages_, state.input, state.names, header_size);
+  if (quiet) {
+    noticed = show_field_notices(console_, messages_, state.input, state.names) || noticed;
+  } else {
+    show_fields(console_, messages_, state.input, state.names, header_size);
+  }
   // The report is on the screen while the records are copied. The copy of
   // an input read whole into a regular file waits for nothing, on a
   // terminal as into a log: its report goes out with its closing line, one
   // write a file.
-  if (!conversion_.input_read_whole() || context_.file_system.can_wait(files_.output())) console_.flush();
+  if (!conversion_.input_read_whole() ||
+      (!context_.dry_run && context_.file_system.can_wait(files_.output()))) {
+    console_.flush();
+  }
   if (context_.database != nullptr) {
-    const engine::SqliteDatabase::Written written =
-        context_.database->write_table(table_name_, conversion_, [this] { console_.check_break(); });
-    records_left_out_ = written.deleted;
-    show_not_numbers(console_, messages_, written.not_numbers);
+    if (!context_.dry_run) {
+      const engine::SqliteDatabase::Written written =
+          context_.database->write_table(table_name_, conversion_, [this] { console_.check_break(); });
+      noticed = show_copy_notices(console_, messages_, {0, written.deleted}) || noticed;
+      noticed = show_not_numbers(console_, messages_, written.not_numbers) || noticed;
+    }
     files_.release_input();
-    write_name(input_name_);
-    console_.write_text(messages_.MSG_JOIN);
-    console_.write_host_text(*context_.database_name + ":" + table_name_);
-    console_.write_text(messages_.MSG_CONVERTED);
-    console_.end_line();
+    if (!quiet || noticed) {
+      write_name(input_name_);
+      console_.write_text(messages_.MSG_JOIN);
+      console_.write_host_text(*context_.database_name + ":" + table_name_);
+      console_.write_text(context_.dry_run ? messages_.MSG_CHECKED : messages_.MSG_CONVERTED);
+      console_.end_line();
+    }
     return;
   }
   if (context_.csv) {
-    records_left_out_ = engine::export_csv(conversion_, context_.file_system, files_.output());
+    const std::size_t deleted = engine::export_csv(
+        conversion_, context_.dry_run ? static_cast<host::FileSystem&>(dry_run_files_) : context_.file_system,
+        files_.output());
+    noticed = show_copy_notices(console_, messages_, {0, deleted}) || noticed;
   } else {
-    const std::size_t flags_mended = conversion_.copy_records();
+    const engine::CopiedRecords copied = conversion_.copy_records();
     // Counted as the records pass, so shown after them.
-    show_flags_mended(console_, messages_, flags_mended);
+    noticed = show_copy_notices(console_, messages_, copied) || noticed;
     // Fewer records came than planned (a stream, a file that shrank): known
     // only now, so told last. An output that cannot be written again (a
     // pipe, a device) keeps the header's count that went out: the run says
     // so.
-    if (const engine::Conversion::Copied& copied = conversion_.copied(); copied.count < state.records.count) {
-      show_file_ends(console_, messages_, copied.count);
-      if (!copied.header_rewritten) completed_status_ = EXIT_REFUSED;
+    if (const engine::Conversion::Copied& ended = conversion_.copied(); ended.count < state.records.count) {
+      show_file_ends(console_, messages_, ended.count);
+      noticed = true;
+      if (!ended.header_rewritten) completed_status_ = EXIT_REFUSED;
     }
   }
-  // A name the output cannot take is a refusal: the run goes on.
-  if (!files_.commit()) refuse(messages_.MSG_CANNOT_CREATE);
-  write_name(input_name_);
-  console_.write_text(messages_.MSG_JOIN);
-  if (context_.target_directory) {
-    // The directory as given, upper-cased as names are; the name after it
-    // is shown as the input's kind of name is.
-    std::string directory = *context_.target_directory;
-    text::upper_case(directory);
-    console_.write_host_text(join_path(directory, "", context_.file_system.separator()));
+  if (context_.dry_run) {
+    files_.release_input();
+  } else if (!files_.commit()) {
+    // A name the output cannot take is a refusal: the run goes on.
+    refuse(messages_.MSG_CANNOT_CREATE);
   }
-  write_name(output_name_);
-  console_.write_text(messages_.MSG_CONVERTED);
-  console_.end_line();
+  // A quiet run names only the files it has something to say of.
+  if (!quiet || noticed)
+    show_closing_line(context_.dry_run ? messages_.MSG_CHECKED : messages_.MSG_CONVERTED);
   // Shown with what follows it: the next file's line before its open, the
   // count line, or the end of the run, one write less a file.
+}
+
+void FileRun::show_closing_line(MessageText end) {
+  const auto write_folder = [this] {
+    if (shown_folder_.empty()) return;
+    if (shown_folder_given_) {
+      write_name(shown_folder_);
+    } else {
+      console_.write_host_text(shown_folder_);
+    }
+  };
+  write_folder();
+  console_.write_host_text(shown_input_);
+  console_.write_text(messages_.MSG_JOIN);
+  if (context_.target_directory) {
+    // The directory as given.
+    console_.write_host_text(join_path(*context_.target_directory, "", context_.file_system.separator()));
+  } else {
+    write_folder();
+  }
+  console_.write_host_text(shown_output_);
+  console_.write_text(end);
+  console_.end_line();
 }
 
 bool FileRun::open_input() {
@@ -145,6 +185,13 @@ void FileRun::write_name(const std::string& name) {
 void FileRun::refuse(MessageText message) {
   console_.write_text(message);
   console_.end_line();
+  // A name from the command line is named below its refusal, so that each
+  // line of a batch's log tells its file; a typed one stands above it.
+  if (argument_) {
+    console_.write_host_text(*argument_);
+    console_.write_text(messages_.MSG_NOT_CONVERTED);
+    console_.end_line();
+  }
   throw ProgramExit{EXIT_REFUSED};
 }
 
@@ -183,29 +230,45 @@ void FileRun::open_files() {
     return;
   }
   name_output();
+  check_before_output();
+  if (context_.dry_run) {
+    conversion_.start_output(-1);  // its writes go nowhere
+    return;
+  }
+  if (!files_.create_output()) refuse(messages_.MSG_CANNOT_CREATE);
+  conversion_.start_output(files_.output());
+}
+
+void FileRun::check_before_output() {
   // Creating the output would empty the input: refused for the same name and
   // for any other name of the same file. In a target directory the name is
   // another file's unless it leads back to the input.
-  const bool same_name = !context_.target_directory && input_name_ == output_name_;
+  const bool same_name = !context_.target_directory &&
+                         input_name_ == derive_output_name(input_name_, context_.csv ? "CSV" : "DBF");
   if (same_name || files_.output_is_input()) {
     console_.write_text(messages_.MSG_DBF_REFUSED_1);
     console_.write_text(messages_.MSG_DBF_REFUSED_2);
     console_.end_line();
-    refuse(messages_.MSG_DBF_REFUSED_3);
+    if (context_.target_directory) refuse(messages_.MSG_DBF_REFUSED_3);
+    console_.write_text(messages_.MSG_DBF_REFUSED_3);
+    console_.end_line();
+    // Without a target directory, the other way out: one.
+    refuse(messages_.MSG_DBF_ELSEWHERE);
   }
   // Two names with one output, or one file named twice: the first
-  // conversion stays.
-  // Judged by what the name itself holds: a link to an output of this run
-  // is replaced, as it would be in a run of its own.
+  // conversion stays. Judged by what the name itself holds: a link to an
+  // output of this run is replaced, as it would be in a run of its own. A
+  // dry run knows its outputs by their paths.
   if (const auto& output = files_.output_stamp(); output && context_.written.count(*output)) {
+    refuse(messages_.MSG_WRITTEN_TWICE);
+  }
+  if (!files_.output_path().empty() && context_.checked.count(files_.output_path())) {
     refuse(messages_.MSG_WRITTEN_TWICE);
   }
   check_input();
   // Names like CUSTOMER.DBF repeat from disk to disk: a dBase II original
   // under the output's name is kept, in a target directory too.
   if (files_.output_holds_dbase2()) refuse(messages_.MSG_ORIGINAL_KEPT);
-  if (!files_.create_output()) refuse(messages_.MSG_CANNOT_CREATE);
-  conversion_.start_output(files_.output());
 }
 
 void FileRun::check_input() {
@@ -224,20 +287,27 @@ void FileRun::name_output() {
   // found here as it stands.
   const std::string found_input = context_.file_system.found_name(input_file_name_).bytes;
   const std::string_view extension = context_.csv ? "CSV" : "DBF";
-  std::string output;
-  if (context_.target_directory) {
-    output = output_in(context_.target_path, found_input, extension);
-    // Shown after the directory (write_name's part of the closing line): a
-    // name from the command line as the file found is named, which on Linux
-    // may hold a '\\' within it; a typed one as typed.
-    output_name_ = input_file_name_.kind == host::NameKind::HOST
-                       ? output_in("", found_input, extension)
-                       : std::string(last_component(derive_output_name(input_name_, extension)));
-  } else {
-    output_name_ = derive_output_name(input_name_, extension);
-    output = output_beside(found_input, extension);
-  }
+  const std::string output = context_.target_directory
+                                 ? output_in(context_.target_path, found_input, extension)
+                                 : output_beside(found_input, extension);
   files_.find_output({host::NameKind::BESIDE, output});
+
+  // The closing line's names: the folders as given, each last component as
+  // on disk; the output's is its exact name.
+  const char separator = context_.file_system.separator();
+  const std::string_view separators = separator == '/' ? "/" : "/\\";
+  const std::string& given = input_file_name_.bytes;
+  const std::size_t found_last = found_input.find_last_of(separators);
+  const std::size_t found_at = found_last == std::string::npos ? 0 : found_last + 1;
+  if (const auto folder = given_folder_length(given, found_input, separators)) {
+    shown_folder_ = given.substr(0, *folder);
+    shown_folder_given_ = true;
+  } else {
+    shown_folder_ = found_input.substr(0, found_at);
+    shown_folder_given_ = false;
+  }
+  shown_input_ = found_input.substr(found_at);
+  shown_output_ = output.substr(output.find_last_of(separators) + 1);
 }
 
 }  // namespace upgrade::driver

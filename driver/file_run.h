@@ -10,6 +10,7 @@
 #include "console/console.h"
 #include "console/messages.h"
 #include "driver/conversion_files.h"
+#include "driver/dry_run.h"
 #include "engine/conversion.h"
 #include "engine/sqlite_export.h"
 #include "host/file_name.h"
@@ -49,6 +50,11 @@ struct RunContext {
   const std::string& target_path;
   // The outputs this run has written: a name that leads to one is refused.
   const std::set<host::NameStamp>& written;
+  // The paths of the outputs a dry run would have written, refused the same.
+  const std::set<std::string>& checked;
+  // -q: a file's report only where it has a notice; -n: nothing written.
+  bool quiet = false;
+  bool dry_run = false;
   // The records as CSV (NAME.CSV) in place of the dBase III file.
   bool csv = false;
   // The records into this SQLite database in place of the dBase III file
@@ -75,8 +81,9 @@ class FileRun {
   // After a completed run: the stamp of the output written, as its name
   // holds it.
   const std::optional<host::NameStamp>& output_stamp() const { return files_.output_stamp(); }
-  // After a completed export: how many records marked deleted it left out.
-  std::size_t records_left_out() const { return records_left_out_; }
+  // The output's path as found (host bytes): after a dry run, what a run
+  // would have written.
+  const std::string& output_path() const { return files_.output_path(); }
   // With a database: the input's table, once the input is open.
   const std::string& table_name() const { return table_name_; }
 
@@ -84,14 +91,20 @@ class FileRun {
   // The run itself: a refusal, a break or a failed file operation ends it
   // with an exception.
   void convert();
-  // Obtains both names, opens the input and creates the output (with a
-  // database: names the table); throws ProgramExit when it refuses.
+  // Obtains both names, opens the input, makes the checks and creates the
+  // output (not in a dry run; with a database: names the table); throws
+  // ProgramExit when it refuses.
   void open_files();
+  // Every check made before the output is created, in a run and in a dry
+  // run alike; throws ProgramExit when one refuses.
+  void check_before_output();
   // Reads and checks the input's header; throws ProgramExit when it refuses.
   void check_input();
-  // The output's name on disk (looked up by files_) and as shown, into
-  // output_name_.
+  // The output's name on disk (looked up by files_) and both names as the
+  // closing line shows them.
   void name_output();
+  // The closing line: both names as they are on disk, then `end`.
+  void show_closing_line(console::MessageText end);
   // Opens input_file_name_; false when it cannot be opened. A break that
   // ended the wait for the file ends the run.
   bool open_input();
@@ -104,9 +117,17 @@ class FileRun {
   const console::Messages& messages_;
   std::optional<std::string> argument_;  // as given, if given
   host::FileName input_file_name_;       // as given or typed, which the lookup tries first
-  std::string input_name_;               // upper-cased, as shown; of input_file_name_'s kind
-  std::string output_name_;  // derived from input_name_, as shown (in a target directory: after it)
+  std::string input_name_;               // upper-cased; of input_file_name_'s kind
+  // The closing line's names: the folder part, as given (of
+  // input_file_name_'s kind) or, where the name given does not show it, as
+  // found (host bytes); then the input's and the output's last components
+  // as on disk.
+  std::string shown_folder_;
+  bool shown_folder_given_ = true;
+  std::string shown_input_;
+  std::string shown_output_;
   ConversionFiles files_;
+  DryRunFileSystem dry_run_files_;  // what a dry run's conversion writes to
   engine::Conversion conversion_;
   int completed_status_ = 0;  // the status of a conversion done: 1 where its header could not be put right
   std::size_t records_left_out_ = 0;

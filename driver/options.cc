@@ -10,8 +10,9 @@ namespace upgrade::driver {
 namespace {
 
 // The long options, in the order of LongOption.
-enum LongOption : std::size_t { TARGET_DIRECTORY, HELP, VERSION, CSV, SQLITE };
-constexpr std::string_view LONG_OPTIONS[] = {"target-directory", "help", "version", "csv", "sqlite"};
+enum LongOption : std::size_t { TARGET_DIRECTORY, HELP, VERSION, CSV, SQLITE, QUIET, DRY_RUN };
+constexpr std::string_view LONG_OPTIONS[] = {"target-directory", "help",  "version", "csv",
+                                             "sqlite",           "quiet", "dry-run"};
 
 using Request = CommandLine::Request;
 
@@ -63,20 +64,37 @@ CommandLine read_command_line(const std::vector<std::string>& arguments) {
         } else {
           wrong(line, argument, false, Fault::FILE_MISSING);
         }
+      } else if (option == QUIET && equals == std::string_view::npos) {
+        line.quiet = true;
+      } else if (option == DRY_RUN && equals == std::string_view::npos) {
+        line.dry_run = true;
       } else {
-        // Not known, ambiguous, or --help, --version and --csv with a value.
+        // Not known, ambiguous, or an option that takes no value given one.
         wrong(line, argument, false);
       }
-    } else if (argument[1] == 't') {
-      if (argument.size() > 2) {
-        line.target_directory = argument.substr(2);
-      } else if (i + 1 < arguments.size()) {
-        line.target_directory = arguments[++i];
-      } else {
-        wrong(line, argument, true);
-      }
     } else {
-      wrong(line, argument.substr(0, 2), false);
+      // Short options, several in one argument ("-qn"); -t takes the rest
+      // of it or the next argument.
+      for (std::size_t at = 1; at < argument.size(); ++at) {
+        const char letter = argument[at];
+        if (letter == 'q') {
+          line.quiet = true;
+        } else if (letter == 'n') {
+          line.dry_run = true;
+        } else if (letter == 't') {
+          if (at + 1 < argument.size()) {
+            line.target_directory = argument.substr(at + 1);
+          } else if (i + 1 < arguments.size()) {
+            line.target_directory = arguments[++i];
+          } else {
+            wrong(line, "-t", true);
+          }
+          break;
+        } else {
+          wrong(line, std::string{'-', letter}, false);
+          break;
+        }
+      }
     }
   }
   if (line.request == Request::CONVERT && line.csv && line.sqlite_file) {

@@ -29,6 +29,10 @@ struct CommandLine {
   // --sqlite=FILE, --sqlite FILE: the records into the SQLite database
   // FILE, one table an input; the last one given counts.
   std::optional<std::string> sqlite_file;
+  // -q, --quiet: no banner, no report of a file converted without a notice.
+  bool quiet = false;
+  // -n, --dry-run: each file read and checked as a run does, nothing written.
+  bool dry_run = false;
   // Every argument that is no option, in the order given.
   std::vector<std::string> names;
   // For WRONG: the argument at fault, and what is wrong with it: it lacks

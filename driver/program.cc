@@ -17,7 +17,8 @@ int Program::run() {
     const Outcome found = outcome_of(console_, [this] { find_target_directory(); });
     if (found.kind != Outcome::Kind::COMPLETED) return end_with(found);
   }
-  if (command_line_.sqlite_file) {
+  // A dry run leaves the database as it is, made or not.
+  if (command_line_.sqlite_file && !command_line_.dry_run) {
     const Outcome opened = outcome_of(console_, [this] { open_database(); });
     if (opened.kind != Outcome::Kind::COMPLETED) return end_with(opened);
   }
@@ -56,6 +57,7 @@ int Program::end_with(const Outcome& outcome) {
 
 void Program::show_banner() {
   banner_shown_ = true;
+  if (command_line_.quiet) return;
   console_.end_line();  // the output begins with an empty line
   console_.write_text(messages_.MSG_TITLE);
   console_.end_line();
@@ -87,8 +89,9 @@ void Program::open_database() {
 
 void Program::show_summary(int converted, int refused) {
   // Below the last file, as each file is below an empty line.
-  console_.end_line();
-  console_.write_text(messages_.MSG_SUMMARY_CONVERTED);
+  if (!command_line_.quiet) console_.end_line();
+  console_.write_text(command_line_.dry_run ? messages_.MSG_SUMMARY_CHECKED
+                                            : messages_.MSG_SUMMARY_CONVERTED);
   console_.write_text(std::to_string(converted));
   console_.write_text(messages_.MSG_SUMMARY_REFUSED);
   console_.write_text(std::to_string(refused));
@@ -100,28 +103,33 @@ Outcome Program::convert_file(std::optional<std::string> argument) {
   // An empty line separates two files.
   const Outcome begun = outcome_of(console_, [this] {
     if (banner_shown_) {
-      console_.end_line();
+      if (!command_line_.quiet) console_.end_line();
     } else {
       show_banner();
     }
   });
   if (begun.kind != Outcome::Kind::COMPLETED) return begun;
   const bool sqlite = command_line_.sqlite_file.has_value();
-  const RunContext context{console_,
-                           messages_,
-                           host_.file_system,
-                           command_line_.target_directory,
-                           target_path_,
-                           written_,
-                           command_line_.csv,
-                           sqlite ? &database_ : nullptr,
-                           sqlite ? &*command_line_.sqlite_file : nullptr,
-                           &tables_};
+  const RunContext context{.console = console_,
+                           .messages = messages_,
+                           .file_system = host_.file_system,
+                           .target_directory = command_line_.target_directory,
+                           .target_path = target_path_,
+                           .written = written_,
+                           .checked = checked_,
+                           .quiet = command_line_.quiet,
+                           .dry_run = command_line_.dry_run,
+                           .csv = command_line_.csv,
+                           .database = sqlite ? &database_ : nullptr,
+                           .database_name = sqlite ? &*command_line_.sqlite_file : nullptr,
+                           .tables = &tables_};
   FileRun file(context, std::move(argument));
   const Outcome outcome = file.run();
   if (outcome.kind == Outcome::Kind::COMPLETED) {
     if (sqlite) {
       tables_.insert(file.table_name());
+    } else if (command_line_.dry_run) {
+      if (!file.output_path().empty()) checked_.insert(file.output_path());
     } else if (const auto& output = file.output_stamp()) {
       written_.insert(*output);
     }

@@ -41,7 +41,9 @@ class Program {
   // directory that is none ends the run with status 1 before any file. An
   // output this run has written is never written again: a later name that
   // would is refused. After several names that did not end the run early, a
-  // line counts the files converted and refused.
+  // line counts the files converted and refused. Quiet, it shows no banner
+  // and no report of a file converted without a notice; as a dry run, it
+  // reads and checks each file as a run does and writes nothing.
   int run();
 
  private:
@@ -68,6 +70,7 @@ class Program {
   console::Console console_;
   std::string target_path_;            // the target directory as found
   std::set<host::NameStamp> written_;  // the outputs this run has written
+  std::set<std::string> checked_;      // a dry run's: the paths it would have written
   engine::SqliteDatabase database_;    // with --sqlite
   std::set<std::string> tables_;       // the tables this run has written into it
   bool banner_shown_ = false;

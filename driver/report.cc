@@ -74,41 +74,56 @@ void show_header(Console& console, const Messages& messages, const engine::Dbase
   console.bright_off();
 
   show_size(console, messages, messages.MSG_RECORD_LENGTH, header.record_length);
+  show_record_notices(console, messages, header, records);
+}
 
+bool show_record_notices(Console& console, const Messages& messages, const engine::Dbase2Header& header,
+                         const engine::RecordPlan& records) {
   if (records.length != header.record_length) show_notice(console, messages.MSG_LENGTH_USED, records.length);
   using engine::CountFrom;
+  bool noticed = records.length != header.record_length;
   if (records.count_from == CountFrom::EARLY_END_MARK) {
     show_notice(console, messages.MSG_EARLY_END_MARK, records.count);
+    noticed = true;
   }
   if (records.count_from == CountFrom::END_MARK_LATER) {
     show_notice(console, messages.MSG_MORE_RECORDS, records.count);
+    noticed = true;
   }
-  if (records.count_from == CountFrom::FILE_END) show_notice(console, messages.MSG_FILE_ENDS, records.count);
+  if (records.count_from == CountFrom::FILE_END) {
+    show_notice(console, messages.MSG_FILE_ENDS, records.count);
+    noticed = true;
+  }
   if (records.bytes_left > 0) {
     console.write_text(messages.MSG_BYTES_LEFT);
     console.bright_on();
     console.write_text(std::to_string(records.bytes_left));
     console.end_line();
     console.bright_off();
+    noticed = true;
   }
+  return noticed;
 }
 
 void show_file_ends(Console& console, const Messages& messages, std::size_t count) {
   show_notice(console, messages.MSG_FILE_ENDS, count);
 }
 
-void show_flags_mended(Console& console, const Messages& messages, std::size_t count) {
-  if (count > 0) show_notice(console, messages.MSG_FLAGS_MENDED, count);
+bool show_copy_notices(Console& console, const Messages& messages, const engine::CopiedRecords& copied) {
+  if (copied.flags_mended > 0) show_notice(console, messages.MSG_FLAGS_MENDED, copied.flags_mended);
+  if (copied.deleted > 0) show_notice(console, messages.MSG_DELETED, copied.deleted);
+  return copied.flags_mended > 0 || copied.deleted > 0;
 }
 
-void show_not_numbers(Console& console, const Messages& messages, std::size_t count) {
-  if (count == 0) return;
+bool show_not_numbers(Console& console, const Messages& messages, std::size_t count) {
+  if (count == 0) return false;
   // Values, not records: more than 65535 of them in a large table.
   console.write_text(messages.MSG_NOT_NUMBERS);
   console.bright_on();
   console.write_text(std::to_string(count));
   console.end_line();
   console.bright_off();
+  return true;
 }
 
 void show_fields(Console& console, const Messages& messages, const engine::Dbase2Header& header,
@@ -135,7 +150,12 @@ void show_fields(Console& console, const Messages& messages, const engine::Dbase
   console.write_text(table);
 
   show_size(console, messages, messages.MSG_HEADER_SIZE, header_size);
+  show_field_notices(console, messages, header, names);
+}
 
+bool show_field_notices(Console& console, const Messages& messages, const engine::Dbase2Header& header,
+                        const std::vector<engine::FieldName>& names) {
+  bool noticed = false;
   for (std::size_t f = 0; f < names.size() && f < header.fields.size(); ++f) {
     if (!names[f].changed) continue;
     console.write_text(messages.MSG_FIELD_RENAMED);
@@ -145,7 +165,9 @@ void show_fields(Console& console, const Messages& messages, const engine::Dbase
     console.write_text(names[f].name);
     console.end_line();
     console.bright_off();
+    noticed = true;
   }
+  return noticed;
 }
 
 }  // namespace upgrade::driver

@@ -73,29 +73,35 @@ class FileRecordArea : public RecordArea {
 };
 
 // Writes each flag byte that is neither ' ' nor '*' as ' ', as dBase II
-// reads it, over the record bytes as they pass in runs.
+// reads it, where the plan says so, and counts the records marked deleted,
+// over the record bytes as they pass in runs.
 class FlagMender {
  public:
-  FlagMender(std::size_t length, bool on) : length_(on ? length : 0) {}
+  FlagMender(std::size_t length, bool on) : length_(length), on_(on) {}
 
-  // Mends the flag bytes among the next `count` record bytes at `bytes`.
+  // Mends and counts the flag bytes among the next `count` record bytes at
+  // `bytes`.
   void mend(std::uint8_t* bytes, std::size_t count) {
     if (length_ == 0) return;
     std::size_t at = to_flag_;
     for (; at < count; at += length_) {
-      if (bytes[at] != LIVE_FLAG && bytes[at] != DELETED_FLAG) {
+      if (bytes[at] == DELETED_FLAG) {
+        ++deleted_;
+      } else if (on_ && bytes[at] != LIVE_FLAG) {
         bytes[at] = LIVE_FLAG;
         ++mended_;
       }
     }
     to_flag_ = at - count;
   }
-  std::size_t mended() const { return mended_; }
+  CopiedRecords counted() const { return {mended_, deleted_}; }
 
  private:
-  std::size_t length_;  // 0: nothing is mended
+  std::size_t length_;  // 0: no records
+  bool on_;             // whether flags are mended
   std::size_t to_flag_ = 0;
   std::size_t mended_ = 0;
+  std::size_t deleted_ = 0;
 };
 
 }  // namespace
@@ -182,7 +188,7 @@ std::uint16_t Conversion::convert_fields() {
   return header_size;
 }
 
-std::size_t Conversion::copy_records() {
+CopiedRecords Conversion::copy_records() {
   // The records are count × length bytes from offset 521: real files count
   // the flag byte in the record length, and their end mark follows the last
   // record there. What lies behind (the end mark and the rest of the last
@@ -201,8 +207,8 @@ std::size_t Conversion::copy_records() {
   if (left < writer_.space_left()) {
     // The header, the records and the end mark fit the writer's first block:
     // runs between the reader's blocks, one write.
-    const std::size_t moved = copy_bytes(reader_, writer_, left,
-                                         [&](std::uint8_t* run, std::size_t count) { mender.mend(run, count); });
+    const std::size_t moved = copy_bytes(
+        reader_, writer_, left, [&](std::uint8_t* run, std::size_t count) { mender.mend(run, count); });
     if (moved < left) {
       // A stream or a shrinking file ended early, and nothing has been
       // written yet: its count and end mark are put right there.
@@ -215,7 +221,7 @@ std::size_t Conversion::copy_records() {
     }
     writer_.write_byte(END_OF_DATA);
     writer_.finish();
-    return mender.mended();
+    return mender.counted();
   }
   // Anything longer goes through the copy buffer in pieces at multiples of
   // its size in the output, the first holding the header: writes there keep
@@ -253,7 +259,7 @@ std::size_t Conversion::copy_records() {
       buffer[kept] = END_OF_DATA;
       writer_.write_all(buffer, kept + 1, ErrorSite::FINISH_OUTPUT);
       if (left > 0 && header_held == 0) end_early(records_at, copied, partial_written);
-      return mender.mended();
+      return mender.counted();
     }
     writer_.write_all(buffer, COPY_BUFFER_SIZE, ErrorSite::WRITE_OUTPUT);
     held = 0;
@@ -263,7 +269,7 @@ std::size_t Conversion::copy_records() {
   writer_.write_byte(END_OF_DATA);
   writer_.finish();
   if (left > 0) end_early(records_at, planned - left, (planned - left) % plan.length != 0);
-  return mender.mended();
+  return mender.counted();
 }
 
 void Conversion::end_early(std::size_t records_at, std::size_t copied, bool partial_written) {

@@ -35,6 +35,12 @@ struct ConversionState {
   std::vector<FieldName> names;  // the output's field names: set by start_input
 };
 
+// What copy_records counted as the records passed.
+struct CopiedRecords {
+  std::size_t flags_mended = 0;  // flag bytes written as ' '
+  std::size_t deleted = 0;       // records marked deleted ('*')
+};
+
 class Conversion {
  public:
   explicit Conversion(host::FileSystem& file_system);
@@ -65,8 +71,8 @@ class Conversion {
   // writer's first block is filled and written, then the rest goes through
   // the copy buffer in writes of COPY_BUFFER_SIZE bytes and one shorter
   // last write. Both files stay open. Returns how many flag bytes were
-  // written as ' '.
-  std::size_t copy_records();
+  // written as ' ' and how many records are marked deleted.
+  CopiedRecords copy_records();
 
   // For an export in place of the dBase III file (none of the three steps
   // above): reads the planned records in order through the copy buffer and

@@ -37,11 +37,14 @@ class Terminal {
   virtual void discard_input() = 0;
 };
 
-// The terminal of the process, per host: the controlling terminal (POSIX,
-// /dev/tty) or the console (Windows, CONIN$ and CONOUT$) when the process has
-// one, whatever the standard streams are; otherwise the plain standard
-// streams, standard error for the dialogue and standard input for the name.
-// The terminal's settings as found come back on every way out.
+// The terminal of the process, per host. When standard output is no terminal
+// (a file, a pipe), the dialogue goes there as plain text and a name is typed
+// on the controlling terminal (POSIX, /dev/tty) or the console (Windows,
+// CONIN$), which shows the prompt, or without one read from standard input.
+// Otherwise the controlling terminal or the console when the process has
+// one; without one the plain standard streams, standard error for the
+// dialogue and standard input for the name. The terminal's settings as found
+// come back on every way out.
 std::unique_ptr<Terminal> open_terminal();
 
 }  // namespace upgrade::host

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs the Linux and the Windows programs (the latter under Wine) on the same
 # inputs and requires the same results byte for byte: the files they leave,
-# the dialogue on standard error, the standard output and the exit status.
+# the dialogue on the standard output, the standard error and the exit
+# status.
 #   tools/compare-windows.sh LINUX_BUILD WINDOWS_BUILD [DATA_DIR]
 # DATA_DIR holds real dBase II files; every file in it but *.md is a case.
-# Both run without a controlling terminal (setsid), so the dialogue is the
-# plain text on standard error.
+# Both run without a controlling terminal (setsid) and with the standard
+# output a file, so the dialogue is the plain text there.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")

@@ -17,14 +17,13 @@ NameKind kind_of_slot(std::size_t slot) { return slot == 0 ? NameKind::HOST : Na
 // written when `tried_as_written`.
 std::optional<std::string> find_part(FolderListings& listings, const std::string& folder,
                                      const std::string& prefix, NameKind kind, std::string_view written,
-                                     std::string_view upper, bool tried_as_written,
-                                     bool read_again_if_changed) {
+                                     std::string_view upper, bool tried_as_written) {
   Folders& folders = listings.folders();
   if (!tried_as_written) {
     if (auto found = folders.spelling(prefix, host_form(kind, written))) return found;
   }
   ComponentMatch match(kind, written, upper);
-  if (!listings.offer(folder, prefix, match, read_again_if_changed)) {
+  if (!listings.offer(folder, prefix, match, true)) {
     // A folder that may be searched but not read: only exact names.
     return folders.spelling(prefix, host_form(kind, upper));
   }
@@ -181,16 +180,15 @@ std::optional<std::string> to_host_path(const FileName& name, FolderListings& li
   std::size_t start = root_size;
   bool first = true;
   // Adds the component or part written[from, to) to the path.
-  const auto walk_to = [&](std::size_t from, std::size_t to, bool tried_as_written, bool output_name) {
+  const auto walk_to = [&](std::size_t from, std::size_t to, bool tried_as_written) {
     const std::string_view part = written.substr(from, to - from);
     const std::string folder = syntax.folder_to_search(path, first);
     if (!first) path += syntax.separator;
     if (part.empty() || part == "." || part == "..") {
       path += part;
     } else {
-      const auto match =
-          find_part(listings, folder, path, kind, part, std::string_view(upper).substr(from, to - from),
-                    tried_as_written, !output_name);
+      const auto match = find_part(listings, folder, path, kind, part,
+                                   std::string_view(upper).substr(from, to - from), tried_as_written);
       path += match ? *match : host_form(kind, part);
     }
     first = false;
@@ -211,7 +209,11 @@ std::optional<std::string> to_host_path(const FileName& name, FolderListings& li
       path += *as_written;
       first = false;
     } else if (last && name.kind == NameKind::BESIDE) {
-      walk_to(start, end, true, true);
+      // The output's own name is exactly its name: another file whose name
+      // differs from it in letter case only is left alone.
+      if (!first) path += syntax.separator;
+      path += host_form(kind, component);
+      first = false;
     } else {
       // The upper-cased name, where '\' (and so '|') separates too.
       const std::size_t component_end = end;
@@ -219,7 +221,7 @@ std::optional<std::string> to_host_path(const FileName& name, FolderListings& li
       for (;;) {
         std::size_t to = upper.find_first_of("/\\", from);
         if (to == std::string::npos || to > component_end) to = component_end;
-        walk_to(from, to, from == start && to == component_end, false);
+        walk_to(from, to, from == start && to == component_end);
         if (to == component_end) break;
         from = to + 1;
       }

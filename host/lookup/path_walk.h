@@ -185,10 +185,12 @@ class FolderListings {
 // folder as written; a name that exists as written is so found whatever it
 // holds. A component not there as written is upper-cased by the file-name
 // rule and split where it then holds '/' or '\' (so a vertical bar
-// separates too), except the last component of a BESIDE name, and each part
-// is looked for as written, then upper-cased, then in any letter
+// separates too), and each part is looked for as written, then
+// upper-cased, then in any letter
 // case (both sides folded by the upper-case rule, so ` { } ~ match @ [ ] ^),
 // the first match in name order at the first of these steps that finds one.
+// The last component of a BESIDE name (an output's) is taken as written,
+// there or not.
 // In a folder that may be searched but not read, only the first two steps
 // are made. A host name is compared byte for byte; a typed name (code page
 // 437) with each name on disk read as UTF-8 where it is valid and as code

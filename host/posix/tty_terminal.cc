@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "host/break_flag.h"
 #include "host/posix/system_calls.h"
@@ -86,13 +88,16 @@ int poll_read_byte(int fd, int timeout_ms) {
 
 class TtyTerminal : public Terminal {
  public:
+  // A terminal of -1 is none (RedirectedTerminal without one).
   explicit TtyTerminal(int fd) : fd_(fd) {
+    if (fd < 0) return;
     saved.fd = fd;
     ::tcgetattr(fd, &saved.settings);
     std::atexit(restore_terminal);
     set_mode(quiet_mode());
   }
   ~TtyTerminal() override {
+    if (fd_ < 0) return;
     set_mode(saved.settings);  // what a continue after this point sets again
     saved.fd = -1;
     ::close(fd_);
@@ -128,6 +133,9 @@ class TtyTerminal : public Terminal {
 
   void discard_input() override { ::tcflush(fd_, TCIFLUSH); }
 
+ protected:
+  int fd() const { return fd_; }
+
  private:
   // The settings for the whole run: as found, but keys typed are not shown.
   // The console echoes what it reads itself, and the break key's "^C" is
@@ -139,6 +147,59 @@ class TtyTerminal : public Terminal {
   }
 
   int fd_;
+};
+
+// The dialogue when standard output is no terminal (a log, a pipe): plain
+// text lines to standard output; a name is typed on the controlling
+// terminal, which shows the prompt and the line as its driver echoes and
+// edits it, or, without one (fd < 0), read from standard input.
+class RedirectedTerminal : public TtyTerminal {
+ public:
+  explicit RedirectedTerminal(int fd) : TtyTerminal(fd) {}
+
+  bool is_interactive() const override { return false; }
+  int width() override { return 80; }
+
+  void write(std::string_view bytes) override {
+    write_all(STDOUT_FILENO, bytes);
+    // What stands on the last line so far: the prompt, when a name is asked.
+    const std::size_t line_end = bytes.rfind('\n');
+    if (line_end == std::string_view::npos) {
+      if (open_line_.size() < OPEN_LINE_LIMIT) open_line_.append(bytes.substr(0, OPEN_LINE_LIMIT));
+    } else {
+      open_line_.assign(bytes.substr(line_end + 1).substr(0, OPEN_LINE_LIMIT));
+    }
+  }
+
+  void begin_line_input() override {
+    if (fd() < 0) return;
+    prompt_due_ = true;
+    set_mode(saved.settings);  // the line as the terminal's driver edits and echoes it
+  }
+
+  void end_line_input() override {
+    prompt_due_ = false;
+    if (fd() >= 0) TtyTerminal::end_line_input();
+  }
+
+  int read_byte(int timeout_ms) override {
+    if (fd() < 0) return poll_read_byte(STDIN_FILENO, timeout_ms);
+    // The prompt, written out before the first key is waited for.
+    if (prompt_due_) {
+      write_all(fd(), open_line_);
+      prompt_due_ = false;
+    }
+    return poll_read_byte(fd(), timeout_ms);
+  }
+
+  void discard_input() override {
+    if (fd() >= 0) TtyTerminal::discard_input();
+  }
+
+ private:
+  static constexpr std::size_t OPEN_LINE_LIMIT = 256;
+  std::string open_line_;
+  bool prompt_due_ = false;
 };
 
 class StreamTerminal : public Terminal {
@@ -166,11 +227,15 @@ void resume_terminal() {
 }
 
 std::unique_ptr<Terminal> open_terminal() {
-  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd >= 0) {
-    if (::isatty(fd)) return std::make_unique<TtyTerminal>(fd);
+  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd >= 0 && !::isatty(fd)) {
     ::close(fd);
+    fd = -1;
   }
+  // Standard output redirected: the dialogue follows it, so that a log or a
+  // pipe holds it; a name is still typed on the terminal.
+  if (!::isatty(STDOUT_FILENO)) return std::make_unique<RedirectedTerminal>(fd);
+  if (fd >= 0) return std::make_unique<TtyTerminal>(fd);
   return std::make_unique<StreamTerminal>();
 }
 

@@ -1,6 +1,7 @@
 // The terminals of a Windows process: the console (CONIN$ and CONOUT$) when
 // the process has one, else standard error for the dialogue and standard
-// input for the name. A change of the console's size while a line is typed
+// input for the name; with standard output no console, the dialogue goes
+// there. A change of the console's size while a line is typed
 // is passed on as a resize notice (host/screen_flags.h).
 #include <windows.h>
 
@@ -138,11 +139,84 @@ class ConsoleTerminal : public Terminal {
   std::deque<char> pending_;  // bytes of a key not yet read
 };
 
-class StreamTerminal : public Terminal {
+// The dialogue when standard output is no console (a file, a pipe): plain
+// text lines to standard output, a name typed on the console, which shows the
+// prompt and echoes the keys that make the line.
+class RedirectedConsole : public ConsoleTerminal {
  public:
+  using ConsoleTerminal::ConsoleTerminal;
+
   bool is_interactive() const override { return false; }
   int width() override { return 80; }
-  void write(std::string_view bytes) override { write_all(::GetStdHandle(STD_ERROR_HANDLE), bytes); }
+
+  void write(std::string_view bytes) override {
+    write_all(::GetStdHandle(STD_OUTPUT_HANDLE), bytes);
+    // What stands on the last line so far: the prompt, when a name is asked.
+    const std::size_t line_end = bytes.rfind('\n');
+    if (line_end == std::string_view::npos) {
+      if (open_line_.size() < OPEN_LINE_LIMIT) open_line_.append(bytes.substr(0, OPEN_LINE_LIMIT));
+    } else {
+      open_line_.assign(bytes.substr(line_end + 1).substr(0, OPEN_LINE_LIMIT));
+    }
+  }
+
+  void begin_line_input() override {
+    ConsoleTerminal::begin_line_input();
+    prompt_due_ = true;
+    in_escape_ = false;
+  }
+
+  void end_line_input() override {
+    prompt_due_ = false;
+    ConsoleTerminal::end_line_input();
+  }
+
+  int read_byte(int timeout_ms) override {
+    // The prompt, written out before the first key is waited for.
+    if (prompt_due_) {
+      ConsoleTerminal::write(open_line_);
+      prompt_due_ = false;
+    }
+    const int byte = ConsoleTerminal::read_byte(timeout_ms);
+    if (byte >= 0) echo(static_cast<unsigned char>(byte));
+    return byte;
+  }
+
+ private:
+  static constexpr std::size_t OPEN_LINE_LIMIT = 256;
+
+  // The keys of the line as the console would echo them: text, a step back
+  // and Enter; the sequences of other keys are not shown.
+  void echo(unsigned char byte) {
+    if (in_escape_) {
+      in_escape_ = !(byte >= 0x40 && byte <= 0x7E && byte != '[' && byte != 'O');
+      return;
+    }
+    if (byte == 0x1B) {
+      in_escape_ = true;
+    } else if (byte == 0x08 || byte == 0x7F) {
+      ConsoleTerminal::write("\b \b");
+    } else if (byte == '\r') {
+      ConsoleTerminal::write("\r\n");
+    } else if (byte >= 0x20) {
+      const char c = static_cast<char>(byte);
+      ConsoleTerminal::write(std::string_view(&c, 1));
+    }
+  }
+
+  std::string open_line_;
+  bool prompt_due_ = false;
+  bool in_escape_ = false;
+};
+
+// Without a console: the dialogue to standard output where it is no console,
+// else to standard error; the name from standard input.
+class StreamTerminal : public Terminal {
+ public:
+  explicit StreamTerminal(DWORD stream) : stream_(stream) {}
+  bool is_interactive() const override { return false; }
+  int width() override { return 80; }
+  void write(std::string_view bytes) override { write_all(::GetStdHandle(stream_), bytes); }
   void begin_line_input() override {}
   void end_line_input() override {}
 
@@ -168,6 +242,9 @@ class StreamTerminal : public Terminal {
   }
 
   void discard_input() override {}
+
+ private:
+  DWORD stream_;
 };
 
 HANDLE open_console(const wchar_t* name) {
@@ -181,7 +258,7 @@ HANDLE open_console(const wchar_t* name) {
 namespace upgrade::host {
 
 std::unique_ptr<Terminal> open_terminal() {
-  // The dialogue goes to the console whatever the standard streams are; a
+  // The dialogue goes to the console unless standard output is redirected; a
   // handle is a console only when it has a console mode (NUL passes the
   // C library's isatty, not this).
   const HANDLE input = windows::open_console(L"CONIN$");
@@ -189,11 +266,21 @@ std::unique_ptr<Terminal> open_terminal() {
   DWORD input_mode = 0, output_mode = 0;
   if (input != INVALID_HANDLE_VALUE && output != INVALID_HANDLE_VALUE &&
       ::GetConsoleMode(input, &input_mode) && ::GetConsoleMode(output, &output_mode)) {
+    // Standard output redirected: the dialogue follows it, so that a log or
+    // a pipe holds it; a name is still typed on the console.
+    DWORD standard_mode = 0;
+    if (!::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &standard_mode)) {
+      return std::make_unique<windows::RedirectedConsole>(input, output, input_mode, output_mode);
+    }
     return std::make_unique<windows::ConsoleTerminal>(input, output, input_mode, output_mode);
   }
   if (input != INVALID_HANDLE_VALUE) ::CloseHandle(input);
   if (output != INVALID_HANDLE_VALUE) ::CloseHandle(output);
-  return std::make_unique<windows::StreamTerminal>();
+  DWORD standard_mode = 0;
+  if (!::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &standard_mode)) {
+    return std::make_unique<windows::StreamTerminal>(STD_OUTPUT_HANDLE);
+  }
+  return std::make_unique<windows::StreamTerminal>(STD_ERROR_HANDLE);
 }
 
 }  // namespace upgrade::host

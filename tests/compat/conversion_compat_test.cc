@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "console/messages.h"
 #include "examples/sample_database.h"
 #include "tests/compat/converted_files.h"
 #include "tests/compat/dbase_files.h"
 #include "tests/expected_conversion.h"
+#include "tests/message_texts.h"
 
 namespace upgrade::compat {
 namespace {
@@ -63,7 +65,7 @@ class ConvertedFile : public ::testing::TestWithParam<Facts> {
     input = read_file(source_of(GetParam().name));
     run = convert_copy(GetParam().name, dir);
     const auto output_path = dir.path() / output_name_of(GetParam().name);
-    ASSERT_TRUE(std::filesystem::exists(output_path)) << run.standard_error;
+    ASSERT_TRUE(std::filesystem::exists(output_path)) << run.standard_output;
     output = read_file(output_path);
   }
 
@@ -72,12 +74,14 @@ class ConvertedFile : public ::testing::TestWithParam<Facts> {
   DetachedRun run{};
 };
 
-TEST_P(ConvertedFile, CompletesQuietlyOnStandardOutput) {
-  EXPECT_EQ(run.status, 0) << run.standard_error;
-  // Without a controlling terminal the dialogue goes to standard error; the
-  // standard output is kept for the run-time error report.
-  EXPECT_EQ(run.standard_output, "");
-  EXPECT_NE(run.standard_error, "");
+TEST_P(ConvertedFile, CompletesWithItsClosingLineOnStandardOutput) {
+  EXPECT_EQ(run.status, 0) << run.standard_output;
+  // Standard output redirected takes the dialogue, which ends with the
+  // closing line; nothing goes to standard error.
+  EXPECT_TRUE(run.standard_output.ends_with(testing::english_text(&console::Messages::MSG_CONVERTED) + "\n"))
+      << run.standard_output;
+  EXPECT_EQ(run.standard_output.find("Runtime error"), std::string::npos);
+  EXPECT_EQ(run.standard_error, "");
 }
 
 TEST_P(ConvertedFile, OutputIsTheConvertedHeaderAndTheCopiedRecordArea) {

@@ -24,6 +24,7 @@ constexpr Message EVERY_MESSAGE[] = {
     &Messages::MSG_DBF_REFUSED_1,
     &Messages::MSG_DBF_REFUSED_2,
     &Messages::MSG_DBF_REFUSED_3,
+    &Messages::MSG_DBF_ELSEWHERE,
     &Messages::MSG_CANNOT_CREATE,
     &Messages::MSG_HEADER_INCOMPLETE,
     &Messages::MSG_NOT_DBASE2,
@@ -54,6 +55,10 @@ constexpr Message EVERY_MESSAGE[] = {
     &Messages::MSG_CONVERTED,
     &Messages::MSG_SUMMARY_CONVERTED,
     &Messages::MSG_SUMMARY_REFUSED,
+    &Messages::MSG_DELETED,
+    &Messages::MSG_NOT_CONVERTED,
+    &Messages::MSG_CHECKED,
+    &Messages::MSG_SUMMARY_CHECKED,
 };
 static_assert(sizeof(Messages) == std::size(EVERY_MESSAGE) * sizeof(MessageText));
 
@@ -137,6 +142,13 @@ TEST(Messages, EveryTextWordForWord) {
        "   ....Bytes nach den Datensätzen ohne Endemarke, nicht convertiert: "},
       {&Messages::MSG_SUMMARY_CONVERTED, "Files converted: ", "Dateien convertiert: "},
       {&Messages::MSG_SUMMARY_REFUSED, ", refused: ", ", abgelehnt: "},
+      {&Messages::MSG_DBF_ELSEWHERE, "   ....or convert it into another folder: -t DIR",
+       "   ....oder in einen anderen Ordner convertieren: -t DIR"},
+      {&Messages::MSG_DELETED,
+       "   ....records marked deleted ('*'): ", "   ....als gelöscht markierte Datensätze ('*'): "},
+      {&Messages::MSG_NOT_CONVERTED, " not converted!", " nicht convertiert!"},
+      {&Messages::MSG_CHECKED, " checked, nothing written", " geprüft, nichts geschrieben"},
+      {&Messages::MSG_SUMMARY_CHECKED, "Files checked: ", "Dateien geprüft: "},
       {&Messages::MSG_INVALID_OPTION, "upgrade_en: invalid option: ", "upgrade_de: ungültige Option: "},
       {&Messages::MSG_OPTION_NEEDS_DIRECTORY,
        "upgrade_en: option needs a directory: ", "upgrade_de: Option verlangt ein Verzeichnis: "},
@@ -150,20 +162,22 @@ TEST(Messages, EveryTextWordForWord) {
 // The answer to --help begins with the synopsis and names the manual page.
 TEST(Messages, UsageNamesTheProgramAndItsPage) {
   const std::string_view english = ENGLISH_MESSAGES.MSG_USAGE, german = GERMAN_MESSAGES.MSG_USAGE;
-  EXPECT_TRUE(english.starts_with("Usage: upgrade_en [-t DIR] [--csv | --sqlite=DB] [FILE]...\n")) << english;
+  EXPECT_TRUE(english.starts_with("Usage: upgrade_en [-qn] [-t DIR] [--csv | --sqlite=DB] [FILE]...\n"))
+      << english;
   EXPECT_NE(english.find("--target-directory=DIR"), std::string_view::npos);
   EXPECT_NE(english.find("man upgrade_en"), std::string_view::npos);
   EXPECT_NE(english.find("./--help"), std::string_view::npos);
   EXPECT_NE(english.find("--csv writes the records as CSV"), std::string_view::npos);
-  EXPECT_TRUE(german.starts_with("Aufruf: upgrade_de [-t VERZEICHNIS] [--csv | --sqlite=DB] [DATEI]...\n"))
+  EXPECT_TRUE(
+      german.starts_with("Aufruf: upgrade_de [-qn] [-t VERZEICHNIS] [--csv | --sqlite=DB] [DATEI]...\n"))
       << german;
   EXPECT_NE(german.find("--target-directory="), std::string_view::npos);
   // After a wrong option: the synopsis, and where to read more.
   EXPECT_EQ(ENGLISH_MESSAGES.MSG_SHORT_USAGE,
-            "Usage: upgrade_en [-t DIR] [--csv | --sqlite=DB] [FILE]...\nMore: upgrade_en --help\n");
-  EXPECT_EQ(
-      GERMAN_MESSAGES.MSG_SHORT_USAGE,
-      "Aufruf: upgrade_de [-t VERZEICHNIS] [--csv | --sqlite=DB] [DATEI]...\nMehr: upgrade_de --help\n");
+            "Usage: upgrade_en [-qn] [-t DIR] [--csv | --sqlite=DB] [FILE]...\nMore: upgrade_en --help\n");
+  EXPECT_EQ(GERMAN_MESSAGES.MSG_SHORT_USAGE,
+            "Aufruf: upgrade_de [-qn] [-t VERZEICHNIS] [--csv | --sqlite=DB] [DATEI]...\n"
+            "Mehr: upgrade_de --help\n");
   EXPECT_NE(german.find("man upgrade_de"), std::string_view::npos);
   EXPECT_NE(german.find("./--help"), std::string_view::npos);
 }

@@ -59,6 +59,36 @@ TEST(CommandLine, OptionsAndNamesAsGetoptLongTakesThem) {
   }
 }
 
+TEST(CommandLine, QuietAndDryRunInEveryForm) {
+  struct Case {
+    Names arguments;
+    bool quiet, dry_run;
+    std::optional<std::string> target;
+    Names names;
+  } cases[] = {
+      {{"a"}, false, false, {}, {"a"}},
+      {{"-q", "a"}, true, false, {}, {"a"}},
+      {{"a", "--quiet"}, true, false, {}, {"a"}},
+      {{"-n", "a"}, false, true, {}, {"a"}},
+      {{"--dry-run", "a"}, false, true, {}, {"a"}},
+      {{"--dry", "a"}, false, true, {}, {"a"}},
+      {{"-qn", "a"}, true, true, {}, {"a"}},
+      {{"-nqtout", "a"}, true, true, "out", {"a"}},
+      {{"-qt", "out", "a"}, true, false, "out", {"a"}},
+      {{"-tq", "a"}, false, false, "q", {"a"}},  // the rest of the argument is the directory
+      {{"--", "-q"}, false, false, {}, {"-q"}},
+  };
+  for (const auto& c : cases) {
+    const std::string shown = ::testing::PrintToString(c.arguments);
+    const CommandLine line = read_command_line(c.arguments);
+    EXPECT_EQ(line.request, Request::CONVERT) << shown;
+    EXPECT_EQ(line.quiet, c.quiet) << shown;
+    EXPECT_EQ(line.dry_run, c.dry_run) << shown;
+    EXPECT_EQ(line.target_directory, c.target) << shown;
+    EXPECT_EQ(line.names, c.names) << shown;
+  }
+}
+
 // Abbreviations over option names that share their beginnings, as a
 // --verbose beside --version would: one that fits several is refused, the
 // full name always wins.
@@ -150,6 +180,9 @@ TEST(CommandLine, WrongOptionsAreNamedWithTheShortUsage) {
       {{"-x"}, "-x", false},
       {{"a.dbf", "-T", "out"}, "-T", false},
       {{"-xt", "out"}, "-x", false},
+      {{"-qx"}, "-x", false},
+      {{"-qt"}, "-t", true},
+      {{"--quiet=yes"}, "--quiet=yes", false},
       {{"--target-dir"}, "--target-dir", true},
       {{"a", "-t"}, "-t", true},
       {{"--HELP"}, "--HELP", false},

@@ -11,6 +11,7 @@
 #include "tests/fakes.h"
 #include "tests/message_texts.h"
 #include "tests/program_run.h"
+#include "text/cp437.h"
 
 namespace upgrade::driver {
 namespace {
@@ -29,7 +30,12 @@ const std::string NOT_FOUND = english_text(&console::Messages::MSG_NOT_FOUND) + 
 const std::string NOT_DBASE2 = english_text(&console::Messages::MSG_NOT_DBASE2) + "\r\n";
 const std::string DBF_REFUSED = english_text(&console::Messages::MSG_DBF_REFUSED_1) +
                                 english_text(&console::Messages::MSG_DBF_REFUSED_2) + "\r\n" +
-                                english_text(&console::Messages::MSG_DBF_REFUSED_3) + "\r\n";
+                                english_text(&console::Messages::MSG_DBF_REFUSED_3) + "\r\n" +
+                                english_text(&console::Messages::MSG_DBF_ELSEWHERE) + "\r\n";
+// With a target directory the refusal ends there: -t is given.
+const std::string DBF_REFUSED_IN_DIRECTORY = english_text(&console::Messages::MSG_DBF_REFUSED_1) +
+                                             english_text(&console::Messages::MSG_DBF_REFUSED_2) + "\r\n" +
+                                             english_text(&console::Messages::MSG_DBF_REFUSED_3) + "\r\n";
 const std::string CANNOT_CREATE = english_text(&console::Messages::MSG_CANNOT_CREATE) + "\r\n";
 const std::string HEADER_INCOMPLETE = english_text(&console::Messages::MSG_HEADER_INCOMPLETE) + "\r\n";
 const std::string JOIN = english_text(&console::Messages::MSG_JOIN),
@@ -37,6 +43,11 @@ const std::string JOIN = english_text(&console::Messages::MSG_JOIN),
 const std::string BRIGHT = "\x1b[1m", NORMAL = "\x1b[22m";
 const std::string WRITTEN_TWICE = english_text(&console::Messages::MSG_WRITTEN_TWICE) + "\r\n";
 const std::string NO_TARGET_DIRECTORY = english_text(&console::Messages::MSG_NO_TARGET_DIRECTORY) + "\r\n";
+
+// The line below the refusal of a name from the command line.
+std::string not_converted(const std::string& name) {
+  return name + english_text(&console::Messages::MSG_NOT_CONVERTED) + "\r\n";
+}
 
 // The line after a run of several names.
 std::string summary(int converted, int refused) {
@@ -172,7 +183,7 @@ TEST(Program, Refusals) {
     c.setup(h.fs);
     const auto before = h.fs.files;
     EXPECT_EQ(h.run({c.argument}), 1) << c.name;
-    EXPECT_EQ(h.dialogue(), c.shown) << c.name;
+    EXPECT_EQ(h.dialogue(), c.shown + not_converted(c.argument)) << c.name;
     EXPECT_EQ(h.fs.files, before) << c.name << ": files changed";
     EXPECT_TRUE(h.fs.created.empty()) << c.name;
   }
@@ -180,13 +191,14 @@ TEST(Program, Refusals) {
 
 TEST(Program, CommandLineNameIsTheHostsBytesTakenWhole) {
   // Each name is stored in the file system as the host spells it; the screen
-  // shows it upper-cased, valid UTF-8 as itself and other bytes as glyphs.
+  // shows its folders as given and its last component as found, valid UTF-8
+  // as itself and other bytes as glyphs.
   struct Case {
     const char* name;
     std::string argument, on_disk, output, shown;
   } cases[] = {
       {"a space", "old files/ledger.db2", "OLD FILES/LEDGER.DB2", "OLD FILES/LEDGER.DBF",
-       "OLD FILES/LEDGER.DB2" + JOIN + "OLD FILES/LEDGER.DBF"},
+       "old files/LEDGER.DB2" + JOIN + "old files/LEDGER.DBF"},
       {"quotation marks", "\"q\".db2", "\"Q\".DB2", "\"Q\".DBF", "\"Q\".DB2" + JOIN + "\"Q\".DBF"},
       {"UTF-8", "m\xC3\xBCller.db2", "M\xC3\xBCLLER.DB2", "M\xC3\xBCLLER.DBF",
        "MüLLER.DB2" + JOIN + "MüLLER.DBF"},
@@ -197,7 +209,7 @@ TEST(Program, CommandLineNameIsTheHostsBytesTakenWhole) {
       {"longer than 255", std::string(300, 'a'), std::string(300, 'A'), std::string(300, 'A') + ".DBF",
        std::string(300, 'A') + JOIN + std::string(300, 'A') + ".DBF"},
       {"written spelling before the upper-cased one", "acg.DB2", "acg.DB2", "ACG.DBF",
-       "ACG.DB2" + JOIN + "ACG.DBF"},
+       "acg.DB2" + JOIN + "ACG.DBF"},
   };
   for (const auto& c : cases) {
     Harness h(5000);  // no wrap in the long name
@@ -418,7 +430,7 @@ TEST(Program, BreakDuringTheCopyTakesEffectAtTheClosingLine) {
   EXPECT_EQ(testing::run_program(terminal, breaking, out, {"A.DB2"}), 255);
   EXPECT_EQ(breaking.files["A.DBF"].size(), 70u);
   const std::string& screen = terminal.output;
-  EXPECT_EQ(screen.substr(screen.size() - 9), "A.DB2^C\r\n");
+  EXPECT_TRUE(screen.ends_with(NORMAL + "A.DB2^C\r\n")) << screen;
 }
 
 // The screen is updated in few writes, each at the moment the user must see
@@ -471,6 +483,8 @@ TEST(Program, WritesTheScreenOncePerUpdateInTheRightOrder) {
 
   const std::string report_end = english_text(&console::Messages::MSG_HEADER_SIZE) + BRIGHT + "385" +
                                  english_text(&console::Messages::MSG_BYTES) + "\r\n" + NORMAL;
+  // The sample marks two of its records deleted: told once they are copied.
+  const std::string DELETED = english_text(&console::Messages::MSG_DELETED) + BRIGHT + "2\r\n" + NORMAL;
   // An entry that starts with "..." is a write that ends with the rest.
   struct Case {
     const char* name;
@@ -484,14 +498,14 @@ TEST(Program, WritesTheScreenOncePerUpdateInTheRightOrder) {
       {.name = "name on the command line",
        .command_line = "customers.db2",
        .expected = {BANNER, "[open customers.db2]", "..." + report_end, "[copy]",
-                    "CUSTOMERS.DB2" + JOIN + "CUSTOMERS.DBF" + CONVERTED + "\r\n"}},
+                    DELETED + "CUSTOMERS.DB2" + JOIN + "CUSTOMERS.DBF" + CONVERTED + "\r\n"}},
       {.name = "name typed at the prompt",
        .typed = "x\r",
        .expected = {BANNER + PROMPT + BRIGHT, "[key]", "x", "[key]", "\r\n" + NORMAL, "[open x]",
-                    "..." + report_end, "[copy]", "X" + JOIN + "X.DBF" + CONVERTED + "\r\n"}},
+                    "..." + report_end, "[copy]", DELETED + "X" + JOIN + "X.DBF" + CONVERTED + "\r\n"}},
       {.name = "refusal",
        .command_line = "missing.db2",
-       .expected = {BANNER, "[open missing.db2]", NOT_FOUND}},
+       .expected = {BANNER, "[open missing.db2]", NOT_FOUND + not_converted("missing.db2")}},
       {.name = "break at the prompt",
        .typed = "ab",
        .break_at_read = 3,
@@ -499,7 +513,8 @@ TEST(Program, WritesTheScreenOncePerUpdateInTheRightOrder) {
       {.name = "break during the copy",
        .command_line = "customers.db2",
        .break_at_close = true,
-       .expected = {BANNER, "[open customers.db2]", "..." + report_end, "[copy]", "CUSTOMERS.DB2^C\r\n"}},
+       .expected = {BANNER, "[open customers.db2]", "..." + report_end, "[copy]",
+                    DELETED + "CUSTOMERS.DB2^C\r\n"}},
       {.name = "run-time error",
        .command_line = "customers.db2",
        .write_fails = true,
@@ -663,7 +678,8 @@ TEST(Program, OneRunNeverReplacesAnOutputItHasWritten) {
       expected[output] = testing::expected_dbase3(expected.at(input));
     EXPECT_EQ(h.fs.files, expected);
     EXPECT_EQ(h.fs.created.size(), 1u) << "the second was started";
-    EXPECT_TRUE(h.dialogue().ends_with(CONVERTED + "\r\n\r\n" + WRITTEN_TWICE + "\r\n" + summary(1, 1)))
+    EXPECT_TRUE(h.dialogue().ends_with(CONVERTED + "\r\n\r\n" + WRITTEN_TWICE +
+                                       not_converted(c.arguments[1]) + "\r\n" + summary(1, 1)))
         << h.dialogue();
   }
 }
@@ -757,14 +773,14 @@ TEST(Program, TargetDirectoryTakesEveryOutput) {
        "",
        0,
        {{"OUT/X.DBF", "X.DBF"}, {"OUT/Y.DBF", "Y.DBF"}},
-       "X.DBF" + JOIN + "OUT" + SEPARATOR + "X.DBF" + CONVERTED},
+       "X.DBF" + JOIN + "out" + SEPARATOR + "X.DBF" + CONVERTED},
       {"an input in a folder",
        {"old/x.dbf"},
        "out",
        "",
        0,
        {{"OUT/X.DBF", "OLD/X.DBF"}},
-       "OLD/X.DBF" + JOIN + "OUT" + SEPARATOR + "X.DBF" + CONVERTED},
+       "old/X.DBF" + JOIN + "out" + SEPARATOR + "X.DBF" + CONVERTED},
       {"a directory ending in a separator",
        {"a.db2"},
        "OUT/",
@@ -778,14 +794,14 @@ TEST(Program, TargetDirectoryTakesEveryOutput) {
        "x.dbf\r",
        0,
        {{"OUT/X.DBF", "X.DBF"}},
-       "X.DBF" + JOIN + "OUT" + SEPARATOR + "X.DBF" + CONVERTED},
+       "X.DBF" + JOIN + "out" + SEPARATOR + "X.DBF" + CONVERTED},
       {"an output name in the directory that leads to the input",
        {"link.dbf"},
        "out",
        "",
        1,
        {},
-       DBF_REFUSED},
+       DBF_REFUSED_IN_DIRECTORY + not_converted("link.dbf")},
       {"a missing directory", {"x.dbf"}, "missing", "", 1, {}, NO_TARGET_DIRECTORY},
       {"a file as the directory", {"x.dbf"}, "a.db2", "", 1, {}, NO_TARGET_DIRECTORY},
       {"an empty directory name", {"x.dbf"}, "", "", 1, {}, NO_TARGET_DIRECTORY},
@@ -905,6 +921,113 @@ TEST(Program, BreakDuringTheSecondFileEndsTheRunWhereARunOfItAloneWould) {
     if (c.second_converted) expected["B.DBF"] = testing::expected_dbase3(expected["B.DB2"]);
     EXPECT_EQ(fs.files, expected);
     EXPECT_EQ(out.text(), "");
+  }
+}
+
+// A batch with a refusal of every kind that a run finds before it creates
+// the output, and a table with records marked deleted: the runs of each
+// mode, on a plain terminal, in both languages.
+struct ModeRun {
+  int status;
+  std::string shown;  // the plain lines (UTF-8, LF)
+  std::map<std::string, Bytes> files;
+  std::vector<std::string> created;
+};
+
+ModeRun run_in_mode(const console::Messages& messages, bool quiet, bool dry_run) {
+  FakeTerminal terminal(false);
+  MemoryFileSystem fs;
+  CapturedOutput out;
+  fs.files = batch_folder();
+  Bytes deleted = database_holding("ddd");
+  deleted[521] = '*';
+  fs.files["DEL.DB2"] = deleted;
+  fs.files["V3.DB2"] = with_version(0x03);
+  fs.files["LINK.DB2"] = database_holding("lnk");
+  fs.aliases["LINK.DBF"] = "LINK.DB2";
+  CommandLine command_line =
+      testing::convert_command({"a.db2", "del.db2", "missing.db2", "x.dbf", "v3.db2", "short.db2", "link.db2",
+                                "sales.db2", "sales.old", "A.DB2"});
+  command_line.quiet = quiet;
+  command_line.dry_run = dry_run;
+  Program program(command_line, testing::program_host(terminal, fs, out), messages);
+  const int status = program.run();
+  EXPECT_EQ(out.text(), "");
+  return {status, terminal.output, fs.files, fs.created};
+}
+
+TEST(Program, QuietAndDryRunsOfABatchWithEveryRefusal) {
+  for (const console::Messages* m : {&console::ENGLISH_MESSAGES, &console::GERMAN_MESSAGES}) {
+    const auto shown = [](std::string_view text) { return text::cp437_to_utf8(text); };
+    const console::Messages& l = *m;
+    SCOPED_TRACE(shown(l.MSG_TITLE));
+    const auto refused = [&](const std::string& message, const std::string& name) {
+      return message + name + shown(l.MSG_NOT_CONVERTED) + "\n";
+    };
+    const std::string dbf_refused = shown(l.MSG_DBF_REFUSED_1) + shown(l.MSG_DBF_REFUSED_2) + "\n" +
+                                    shown(l.MSG_DBF_REFUSED_3) + "\n" + shown(l.MSG_DBF_ELSEWHERE) + "\n";
+    // The refused names in the order given, each named below its message.
+    const std::string refusals[] = {
+        refused(shown(l.MSG_NOT_FOUND) + "\n", "missing.db2"),
+        refused(dbf_refused, "x.dbf"),
+        refused(shown(l.MSG_NOT_DBASE2) + "\n", "v3.db2"),
+        refused(shown(l.MSG_HEADER_INCOMPLETE) + "\n", "short.db2"),
+        refused(dbf_refused, "link.db2"),
+        refused(shown(l.MSG_WRITTEN_TWICE) + "\n", "sales.old"),
+        refused(shown(l.MSG_WRITTEN_TWICE) + "\n", "A.DB2"),
+    };
+    const std::string deleted_notice = shown(l.MSG_DELETED) + "1\n";
+    const auto closing = [&](const std::string& input, const std::string& output, console::MessageText end) {
+      return input + shown(l.MSG_JOIN) + output + shown(end) + "\n";
+    };
+    const auto summary = [&](console::MessageText first, int done) {
+      return shown(first) + std::to_string(done) + shown(l.MSG_SUMMARY_REFUSED) + "7\n";
+    };
+
+    const ModeRun real = run_in_mode(l, false, false);
+    EXPECT_EQ(real.status, 1);
+    for (const std::string& refusal : refusals) {
+      EXPECT_NE(real.shown.find("\n" + refusal), std::string::npos) << refusal << real.shown;
+    }
+    EXPECT_NE(real.shown.find(deleted_notice + closing("DEL.DB2", "DEL.DBF", l.MSG_CONVERTED)),
+              std::string::npos)
+        << real.shown;
+
+    // Quiet: the notices and closing line of the file that has one, every
+    // refusal and the count; nothing else, no empty line.
+    const ModeRun quiet = run_in_mode(l, true, false);
+    EXPECT_EQ(quiet.status, real.status);
+    std::string expected = deleted_notice + closing("DEL.DB2", "DEL.DBF", l.MSG_CONVERTED);
+    for (const std::string& refusal : refusals) expected += refusal;
+    EXPECT_EQ(quiet.shown, expected + summary(l.MSG_SUMMARY_CONVERTED, 3));
+    EXPECT_EQ(quiet.files, real.files);
+
+    // A dry run: the real run's dialogue word for word, but for the closing
+    // lines and the count; nothing created, written or removed.
+    const ModeRun dry = run_in_mode(l, false, true);
+    EXPECT_EQ(dry.status, real.status);
+    std::string as_checked = real.shown;
+    const auto replace_all = [](std::string& text, const std::string& from, const std::string& to) {
+      for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+        text.replace(at, from.size(), to);
+      }
+    };
+    // (Each output's name ends in .DBF; the German "not converted" ends as
+    // "converted" does.)
+    replace_all(as_checked, ".DBF" + shown(l.MSG_CONVERTED) + "\n", ".DBF" + shown(l.MSG_CHECKED) + "\n");
+    replace_all(as_checked, shown(l.MSG_SUMMARY_CONVERTED), shown(l.MSG_SUMMARY_CHECKED));
+    EXPECT_EQ(dry.shown, as_checked);
+    const ModeRun untouched = run_in_mode(l, true, true);
+    EXPECT_EQ(dry.files, untouched.files);
+    EXPECT_TRUE(dry.created.empty());
+    EXPECT_EQ(dry.files.count("A.DBF"), 0u);
+
+    // Both: the quiet lines of a dry run.
+    EXPECT_EQ(untouched.status, real.status);
+    expected = deleted_notice + closing("DEL.DB2", "DEL.DBF", l.MSG_CHECKED);
+    for (const std::string& refusal : refusals) expected += refusal;
+    EXPECT_EQ(untouched.shown, expected + summary(l.MSG_SUMMARY_CHECKED, 3));
+    EXPECT_TRUE(untouched.created.empty());
   }
 }
 

@@ -117,6 +117,7 @@ TEST_P(Batch, EachFileAsARunOfItAloneUnderOneBanner) {
     if (c.written_before.count(i)) {
       expected.emplace_back();
       expected.push_back(trimmed(l.written_twice));
+      expected.push_back(l.refused(c.arguments[i]));
       ++counts[1];
       continue;
     }

@@ -100,22 +100,78 @@ TEST_P(Conversion, DamagedTableShowsWhatWasMended) {
   EXPECT_EQ(output[161], ' ');
 }
 
-// The dialogue reaches the terminal whatever standard output and standard
-// input were redirected to.
-TEST(Redirection, StandardOutputToAFileKeepsTheDialogueOnTheScreen) {
-  const Language& l = english();
-  TempDir dir;
-  const SampleDatabase db = sample_database();
-  dir.write("PRICES.DB2", db.input);
+// Lines of plain text, without their LF.
+std::vector<std::string> plain_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(trimmed(text.substr(start, end - start)));
+  }
+  return lines;
+}
 
-  Session session(dir, {.program = l.program, .arguments = {"prices.db2"}, .capture_stdout = true});
-  const Outcome outcome = session.finish();
-  ASSERT_TRUE(outcome.exited && outcome.status == 0) << outcome.describe();
-  EXPECT_EQ(session.screen().row(1).text(), trimmed(l.title));
-  EXPECT_EQ(session.screen().row(13).text(), trimmed(l.header_size + "161" + l.bytes));
-  EXPECT_EQ(session.screen().row(14).text(), trimmed(l.closing("PRICES.DB2", "PRICES.DBF")));
-  EXPECT_EQ(session.standard_output(), "");
-  EXPECT_EQ(dir.read("PRICES.DBF"), db.expected_output);
+// Every row of the screen, as the terminal shows them, the empty ones left
+// out.
+std::vector<std::string> shown_rows(const Screen& screen) {
+  std::vector<std::string> rows;
+  for (int r = 0; r < screen.rows(); ++r) {
+    if (!screen.row(r).text().empty()) rows.push_back(screen.row(r).text());
+  }
+  return rows;
+}
+
+// At a terminal, standard output redirected to a file, through a pipe, or
+// with standard error beside it: the dialogue follows standard output as
+// plain lines, in order, and the terminal shows only the prompt where a name
+// must be typed.
+TEST(Redirection, StandardOutputRedirectedHoldsTheWholeDialogue) {
+  const Language& l = english();
+  const SampleDatabase db = sample_database();
+  struct Case {
+    const char* name;
+    std::string command;  // for /bin/sh -c, the program as $0
+    bool typed;           // the name typed at the prompt
+  } cases[] = {
+      {"into a file", "exec \"$0\" prices.db2 >log", false},
+      {"into a file with standard error", "exec \"$0\" prices.db2 >log 2>&1", false},
+      {"through a pipe", "\"$0\" prices.db2 | cat >log", false},
+      {"a name typed, into a file", "exec \"$0\" >log", true},
+      {"a name typed, through a pipe", "\"$0\" | cat >log", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("PRICES.DB2", db.input);
+    Session session(dir, {.program = "/bin/sh", .arguments = {"-c", c.command, l.program}});
+    if (c.typed) {
+      // The line is the terminal driver's to edit: no raw mode to wait for;
+      // the prompt is written when the key is awaited.
+      ASSERT_TRUE(session.wait_for_text(trimmed(l.prompt))) << session.screen().dump();
+      session.type("prices.db2\r");
+    }
+    const Outcome outcome = session.finish();
+    ASSERT_TRUE(outcome.exited && outcome.status == 0) << outcome.describe();
+    EXPECT_EQ(dir.read("PRICES.DBF"), db.expected_output);
+
+    const std::vector<std::uint8_t> bytes = dir.read("log");
+    const std::string log(bytes.begin(), bytes.end());
+    EXPECT_EQ(log.find('\x1b'), std::string::npos) << "no escape sequences";
+    std::vector<std::string> expected = {"", trimmed(l.title), "(notice)"};
+    if (c.typed) expected.push_back(l.prompt + "prices.db2");
+    for (const std::string& line : sample_report(l)) expected.push_back(line);
+    expected.push_back(trimmed(l.closing("PRICES.DB2", "PRICES.DBF")));
+    std::vector<std::string> lines = plain_lines(log);
+    ASSERT_EQ(lines.size(), expected.size()) << log;
+    lines[2] = "(notice)";
+    EXPECT_EQ(lines, expected) << log;
+
+    const std::vector<std::string> rows = shown_rows(session.screen());
+    if (c.typed) {
+      EXPECT_EQ(rows, std::vector<std::string>{l.prompt + "prices.db2"}) << session.screen().dump();
+    } else {
+      EXPECT_TRUE(rows.empty()) << session.screen().dump();
+    }
+  }
 }
 
 TEST(Redirection, StandardInputFromAFileLeavesThePromptOnTheKeyboard) {
@@ -154,7 +210,8 @@ TEST(Redirection, AnEmptyNameReadsTheDatabaseFromStandardInput) {
 }
 
 // Closed standard streams, in every combination, take no file's place: the
-// dialogue stays on the screen and the output is the dBase III file.
+// output is the dBase III file, and the dialogue stays on the screen unless
+// standard output (then the null device) was closed.
 TEST(Redirection, ClosedStandardStreamsLeaveTheOutputWhole) {
   const Language& l = english();
   const SampleDatabase db = sample_database();
@@ -173,7 +230,9 @@ TEST(Redirection, ClosedStandardStreamsLeaveTheOutputWhole) {
                                                        << session.screen().dump();
     // With all three closed, nothing holds the terminal between the exec
     // and the program's open of /dev/tty, and the test may stop reading it.
-    if (closed != 7) {
+    if ((closed & 2) != 0) {
+      EXPECT_TRUE(shown_rows(session.screen()).empty()) << session.screen().dump();
+    } else {
       EXPECT_EQ(session.screen().row(14).text(), trimmed(l.closing("PRICES.DB2", "PRICES.DBF")));
     }
     EXPECT_EQ(dir.read("PRICES.DBF"), db.expected_output);

@@ -40,6 +40,11 @@ Language language_of(const char* name, std::string program, const console::Messa
       .written_twice = shown(messages.MSG_WRITTEN_TWICE),
       .summary_converted = shown(messages.MSG_SUMMARY_CONVERTED),
       .summary_refused = shown(messages.MSG_SUMMARY_REFUSED),
+      .dbf_elsewhere = shown(messages.MSG_DBF_ELSEWHERE),
+      .deleted = shown(messages.MSG_DELETED),
+      .not_converted = shown(messages.MSG_NOT_CONVERTED),
+      .checked = shown(messages.MSG_CHECKED),
+      .summary_checked = shown(messages.MSG_SUMMARY_CHECKED),
   };
 }
 

@@ -42,15 +42,31 @@ struct Language {
   std::string written_twice;
   std::string summary_converted;
   std::string summary_refused;
+  std::string dbf_elsewhere;
+  std::string deleted;
+  std::string not_converted;
+  std::string checked;
+  std::string summary_checked;
+
+  // The line below a refused name from the command line.
+  std::string refused(const std::string& argument) const { return argument + not_converted; }
 
   // "IN.DB2 => IN.DBF converted ! " for these names.
   std::string closing(const std::string& input, const std::string& output) const {
     return input + join + output + converted;
   }
+  // The same after a dry run.
+  std::string checked_closing(const std::string& input, const std::string& output) const {
+    return input + join + output + checked;
+  }
   // The line after a run of several names.
   std::string summary(int converted_files, int refused_files) const {
     return summary_converted + std::to_string(converted_files) + summary_refused +
            std::to_string(refused_files);
+  }
+  // The same after a dry run.
+  std::string checked_summary(int checked_files, int refused_files) const {
+    return summary_checked + std::to_string(checked_files) + summary_refused + std::to_string(refused_files);
   }
 };
 

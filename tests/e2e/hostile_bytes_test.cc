@@ -66,7 +66,7 @@ TEST(HostileBytes, EscapeSequencesInNamesShowAsGlyphsAndChangeNothing) {
               "   ....field name changed for dBase III: " + fields[i].shown + " -> " + fields[i].renamed)
         << screen.dump();
   }
-  EXPECT_EQ(screen.row(22).text(), trimmed(l.closing("←[31M.DB2", "←[31M.DBF"))) << screen.dump();
+  EXPECT_EQ(screen.row(22).text(), trimmed(l.closing("←[31m.db2", "←[31M.DBF"))) << screen.dump();
   EXPECT_EQ(dir.read("←[31M.DBF"), db.expected_output);
 
   for (int r = 0; r < screen.rows(); ++r) {

@@ -21,7 +21,9 @@ struct NameCase {
   std::string argument;  // as given on the command line
   std::string typed;     // as typed at the prompt (UTF-8 keys); empty where the editor cannot type it
   std::string output;    // as stored on disk
-  std::string shown_input, shown_output;  // in the closing line, as the screen shows them
+  // In the closing line of a run with `argument`, as the screen shows them:
+  // the folders as given, the last components as on disk.
+  std::string shown_input, shown_output;
   std::function<void(const TempDir&)> setup = [](const TempDir&) {};
 };
 
@@ -52,28 +54,27 @@ const NameCase CASES[] = {
     {"CodePage437Bytes", "M\x9ALLER.DB2", "M\x9ALLER.DB2", "m\xC3\x9Cller.db2", "M\x9ALLER.DBF", "MÜLLER.DB2",
      "MÜLLER.DBF"},
     {"Utf8Umlauts", "m\xC3\xBCller.db2", "m\xC3\xBCller.db2", "m\xC3\xBCller.db2", "M\xC3\xBCLLER.DBF",
-     "MüLLER.DB2", "MüLLER.DBF"},
-    {"EuroSign", EURO + "uro.db2", EURO + "uro.db2", "", EURO + "URO.DBF", "€URO.DB2", "€URO.DBF"},
+     "müller.db2", "MüLLER.DBF"},
+    {"EuroSign", EURO + "uro.db2", EURO + "uro.db2", "", EURO + "URO.DBF", "€uro.db2", "€URO.DBF"},
     // The editor takes no control characters, so only DEL (as its glyph) can be typed.
-    {"EscapeAndDelete", "\x1B[31m\x7F.db2", "\x1B[31m\x7F.db2", "", "\x1B[31M\x7F.DBF", "←[31M⌂.DB2",
+    {"EscapeAndDelete", "\x1B[31m\x7F.db2", "\x1B[31m\x7F.db2", "", "\x1B[31M\x7F.DBF", "←[31m⌂.db2",
      "←[31M⌂.DBF"},
-    {"Delete", "a\x7F.db2", "a\x7F.db2", "a⌂.db2", "A\x7F.DBF", "A⌂.DB2", "A⌂.DBF"},
+    {"Delete", "a\x7F.db2", "a\x7F.db2", "a⌂.db2", "A\x7F.DBF", "a⌂.db2", "A⌂.DBF"},
     {"Space", "Old Files/LEDGER.DB2", "Old Files/LEDGER.DB2", "old files/ledger.db2", "Old Files/LEDGER.DBF",
-     "OLD FILES/LEDGER.DB2", "OLD FILES/LEDGER.DBF"},
+     "Old Files/LEDGER.DB2", "Old Files/LEDGER.DBF"},
     {"Path300Bytes", LONG_DIRECTORY + "/" + LONG_FILE + ".db2", LONG_DIRECTORY + "/" + LONG_FILE + ".db2", "",
-     LONG_DIRECTORY + "/" + upper(LONG_FILE) + ".DBF", upper(LONG_DIRECTORY + "/" + LONG_FILE) + ".DB2",
-     upper(LONG_DIRECTORY + "/" + LONG_FILE) + ".DBF"},
-    {"Path3000Bytes", deep("x.db2"), deep("x.db2"), "", deep("X.DBF"), upper(deep("x.db2")),
-     upper(deep("X.DBF"))},
-    {"TwinInAnotherLetterCase", "acg.DB2", "acg.DB2", "acg.DB2", "ACG.DBF", "ACG.DB2", "ACG.DBF",
+     LONG_DIRECTORY + "/" + upper(LONG_FILE) + ".DBF", LONG_DIRECTORY + "/" + LONG_FILE + ".db2",
+     LONG_DIRECTORY + "/" + upper(LONG_FILE) + ".DBF"},
+    {"Path3000Bytes", deep("x.db2"), deep("x.db2"), "", deep("X.DBF"), deep("x.db2"), deep("X.DBF")},
+    {"TwinInAnotherLetterCase", "acg.DB2", "acg.DB2", "acg.DB2", "ACG.DBF", "acg.DB2", "ACG.DBF",
      [](const TempDir& d) { d.write("ACG.DB2", sample_database(5).input); }},
     {"SymlinkedDirectory", "real/data.db2", "link/data.db2", "link/data.db2", "real/DATA.DBF",
-     "LINK/DATA.DB2", "LINK/DATA.DBF",
+     "link/data.db2", "link/DATA.DBF",
      [](const TempDir& d) { fs::create_directory_symlink("real", d / "Link"); }},
     {"WideCharacters", "\xE6\x97\xA5\xE6\x9C\xAC.db2", "\xE6\x97\xA5\xE6\x9C\xAC.db2", "",
-     "\xE6\x97\xA5\xE6\x9C\xAC.DBF", "日本.DB2", "日本.DBF"},
+     "\xE6\x97\xA5\xE6\x9C\xAC.DBF", "日本.db2", "日本.DBF"},
     {"WideCharacterAtTheRowEnd", repeat('a', 79) + "\xE6\x97\xA5.db2", repeat('a', 79) + "\xE6\x97\xA5.db2",
-     "", repeat('A', 79) + "\xE6\x97\xA5.DBF", repeat('A', 79) + "日.DB2", repeat('A', 79) + "日.DBF"},
+     "", repeat('A', 79) + "\xE6\x97\xA5.DBF", repeat('a', 79) + "日.db2", repeat('A', 79) + "日.DBF"},
 };
 
 // Every path below `dir`, links not followed.
@@ -168,7 +169,11 @@ TEST_P(NamesTypedAtThePrompt, AreConvertedBesideThemselves) {
   EXPECT_EQ(session.count_lines_starting(l.prompt + c.typed), 1) << session.screen().dump();
   EXPECT_EQ(dir.read(c.output), db.expected_output);
   EXPECT_EQ(listing(dir.path()), expected);
-  expect_closing(session.screen(), l, l.closing(c.shown_input, c.shown_output));
+  // The folders as typed.
+  const auto as_typed = [&](const std::string& shown) {
+    return c.typed.substr(0, c.typed.rfind('/') + 1) + shown.substr(shown.rfind('/') + 1);
+  };
+  expect_closing(session.screen(), l, l.closing(as_typed(c.shown_input), as_typed(c.shown_output)));
 }
 
 INSTANTIATE_TEST_SUITE_P(OnARealDirectory, NamesFromTheCommandLine, ::testing::ValuesIn(CASES),

@@ -41,7 +41,8 @@ std::vector<RefusalCase> refusal_cases() {
        .files = {{"OLD.DBF", input}},
        .message =
            [](const Language& l) {
-             return std::vector<std::string>{l.dbf_refused_1 + l.dbf_refused_2, l.dbf_refused_3};
+             return std::vector<std::string>{l.dbf_refused_1 + l.dbf_refused_2, l.dbf_refused_3,
+                                             l.dbf_elsewhere};
            }},
       {.name = "OutputNameLinksToTheInput",
        .argument = "data.db2",
@@ -49,7 +50,8 @@ std::vector<RefusalCase> refusal_cases() {
        .prepare = [](const TempDir& dir) { ASSERT_EQ(::symlink("DATA.DB2", (dir / "DATA.DBF").c_str()), 0); },
        .message =
            [](const Language& l) {
-             return std::vector<std::string>{l.dbf_refused_1 + l.dbf_refused_2, l.dbf_refused_3};
+             return std::vector<std::string>{l.dbf_refused_1 + l.dbf_refused_2, l.dbf_refused_3,
+                                             l.dbf_elsewhere};
            }},
       {.name = "OutputNameIsAHardLinkToTheInput",
        .argument = "data.db2",
@@ -60,7 +62,8 @@ std::vector<RefusalCase> refusal_cases() {
            },
        .message =
            [](const Language& l) {
-             return std::vector<std::string>{l.dbf_refused_1 + l.dbf_refused_2, l.dbf_refused_3};
+             return std::vector<std::string>{l.dbf_refused_1 + l.dbf_refused_2, l.dbf_refused_3,
+                                             l.dbf_elsewhere};
            }},
       {.name = "ReadOnlyOutput",
        .argument = "ro.db2",
@@ -102,11 +105,13 @@ TEST_P(Refusal, ShowsItsMessageAndLeavesTheFiles) {
 
   const Screen& screen = session.screen();
   EXPECT_EQ(screen.row(1).text(), trimmed(l.title));
-  const std::vector<std::string> message = t.message(l);
+  // The message, then the name as given.
+  std::vector<std::string> message = t.message(l);
+  message.push_back(l.refused(t.argument));
   for (std::size_t i = 0; i < message.size(); ++i) {
     EXPECT_EQ(screen.row(3 + static_cast<int>(i)).text(), trimmed(message[i])) << screen.dump();
   }
-  if (message.size() == 2) {
+  if (message.size() > 2) {
     // The two parts of the extension refusal make one line of 54 characters.
     EXPECT_EQ(screen.row(3).length(), 54);
   }

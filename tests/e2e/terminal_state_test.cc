@@ -170,11 +170,12 @@ TEST_P(TerminalState, IsRestoredAfterTheRun) {
   EXPECT_FALSE(session.screen().pen_bold()) << "the rendition is left bold";
 
   if (std::string(t.name) == "RunTimeError") {
+    // Standard output redirected holds the dialogue, then the report.
     const std::string out = session.standard_output();
-    EXPECT_TRUE(std::regex_match(out, std::regex("Runtime error 028 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
+    EXPECT_TRUE(std::regex_search(out, std::regex("\nRuntime error 028 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n$")))
         << "standard output: '" << out << "'";
-    EXPECT_EQ(session.screen().row(3).text(), l.last_update + "7.3.1988");
-    EXPECT_EQ(session.count_lines_starting("PRICES.DB2"), 0) << "no closing line";
+    EXPECT_NE(out.find("\n" + l.last_update + "7.3.1988\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("PRICES.DB2" + l.join), std::string::npos) << "no closing line";
   }
 }
 

@@ -127,7 +127,7 @@ TEST_P(WindowsConsole, CtrlCAtThePromptEndsWith255AndRestoresTheTerminal) {
 }
 
 // A name with a space, which Wine passes in quotation marks on the command
-// line, is one argument, whole.
+// line, is one argument, whole; the closing line names the input as found.
 TEST_P(WindowsConsole, AQuotedNameWithSpacesIsOneName) {
   const Language& l = GetParam();
   TempDir dir;
@@ -137,7 +137,7 @@ TEST_P(WindowsConsole, AQuotedNameWithSpacesIsOneName) {
   const Outcome outcome = session.finish();
   ASSERT_TRUE(outcome.exited && outcome.status == 0) << outcome.describe() << "\n" << session.screen().dump();
   EXPECT_TRUE(session.screen().row(3 + static_cast<int>(sample_report(l).size())).text() ==
-              trimmed(l.closing("OLD PRICES.DB2", "OLD PRICES.DBF")))
+              trimmed(l.closing("Old Prices.db2", "OLD PRICES.DBF")))
       << session.screen().dump();
   EXPECT_EQ(dir.read("OLD PRICES.DBF"), db.expected_output);
 }

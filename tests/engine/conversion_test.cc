@@ -27,7 +27,7 @@ struct Outcome {
   std::string screen;
   ConversionState state;
   std::uint16_t header_size = 0;  // as convert_fields returns it
-  std::size_t flags_mended = 0;   // as copy_records returns it
+  CopiedRecords copied;           // as copy_records returns it
   InputCheck check;
 };
 
@@ -52,8 +52,8 @@ Outcome convert(const Bytes& input, testing::Reading reading = testing::Reading:
   run.header_size = conversion.convert_fields();
   driver::show_fields(console, console::ENGLISH_MESSAGES, conversion.state().input, conversion.state().names,
                       run.header_size);
-  run.flags_mended = conversion.copy_records();
-  driver::show_flags_mended(console, console::ENGLISH_MESSAGES, run.flags_mended);
+  run.copied = conversion.copy_records();
+  driver::show_copy_notices(console, console::ENGLISH_MESSAGES, run.copied);
   run.output = fs.written(output);
   console.flush();
   run.screen = terminal.output;
@@ -425,15 +425,24 @@ TEST(Conversion, DamagedTables) {
     for (const Notice& n : c.notices) expected.push_back(notice_line(n.text, n.number));
     EXPECT_EQ(notice_lines(run.screen), expected);
     const std::string flags = english_text(&console::Messages::MSG_FLAGS_MENDED);
-    EXPECT_EQ(run.flags_mended, c.flags_mended);
+    EXPECT_EQ(run.copied.flags_mended, c.flags_mended);
     if (c.flags_mended == 0) {
       EXPECT_EQ(run.screen.find(flags), std::string::npos);
-    } else {
-      EXPECT_TRUE(run.screen.ends_with(
-          notice_line(&console::Messages::MSG_FLAGS_MENDED, static_cast<unsigned>(c.flags_mended)) +
-          "\r\n\x1b[22m"))
-          << run.screen;
     }
+    // The records the output marks deleted, told below the header's size
+    // after the flags mended.
+    unsigned deleted = 0;
+    for (std::size_t r = 0; r < c.written_count; ++r) deleted += run.output[65 + r * c.written_length] == '*';
+    EXPECT_EQ(run.copied.deleted, deleted);
+    std::string after_copy;
+    if (c.flags_mended > 0) {
+      after_copy += notice_line(&console::Messages::MSG_FLAGS_MENDED, static_cast<unsigned>(c.flags_mended)) +
+                    "\r\n\x1b[22m";
+    }
+    if (deleted > 0) after_copy += notice_line(&console::Messages::MSG_DELETED, deleted) + "\r\n\x1b[22m";
+    EXPECT_TRUE(
+        run.screen.ends_with(english_text(&console::Messages::MSG_BYTES) + "\r\n\x1b[22m" + after_copy))
+        << run.screen;
   }
 }
 
@@ -637,7 +646,8 @@ TEST(Conversion, ReportAndFieldTable) {
       english_text(&console::Messages::MSG_FIELDS_TITLE) + "\r\n" + heading + heading + heading + "\r\n" +
       rule + "\r\n" + row1 + "\r\n" + row2 + "\r\n" + row3 + "\r\n\r\n" +
       english_text(&console::Messages::MSG_HEADER_SIZE) + B + "257" + bytes + "\r\n" + N +
-      english_text(&console::Messages::MSG_FIELD_RENAMED) + B + "ELEVENBYTES -> ELEVENBYTE\r\n" + N;
+      english_text(&console::Messages::MSG_FIELD_RENAMED) + B + "ELEVENBYTES -> ELEVENBYTE\r\n" + N +
+      english_text(&console::Messages::MSG_DELETED) + B + "4\r\n" + N;  // every third record
   EXPECT_EQ(run.screen, expected);
   ASSERT_EQ(row1.size(), 72u);
 }

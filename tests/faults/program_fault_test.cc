@@ -47,6 +47,16 @@ const std::string DBF_REFUSED = testing::english_text(&console::Messages::MSG_DB
 const std::string JOIN = testing::english_text(&console::Messages::MSG_JOIN);
 const std::string CLOSING = testing::english_text(&console::Messages::MSG_CONVERTED) + "\n";
 
+// The run-time error report on the standard output, which holds the
+// dialogue before it: its last line, where it is one ("" where there is
+// none).
+std::string report_of(const testing::DetachedRun& run) {
+  const std::string& out = run.standard_output;
+  const std::size_t at = out.rfind("Runtime error ");
+  if (at == std::string::npos || (at > 0 && out[at - 1] != '\n')) return "";
+  return out.substr(at);
+}
+
 using testing::read_bytes;
 using testing::TempDir;
 
@@ -160,8 +170,8 @@ TEST(RealFaults, FullDiskGivesOneReportLineAndItsNumber) {
     if (!testing::make_full_device(dir / "PRICES.DBF")) GTEST_SKIP() << "no device node can be made here";
     const DetachedRun run = run_program(dir.path(), {"prices.db2"});
     EXPECT_EQ(run.status, 28);
-    EXPECT_EQ(run.standard_output, c.report);
-    EXPECT_FALSE(contains(run.standard_error, CLOSING));
+    EXPECT_EQ(report_of(run), c.report);
+    EXPECT_FALSE(contains(run.standard_output, CLOSING));
     EXPECT_TRUE(fs::is_character_file(dir / "PRICES.DBF"));
     EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"PRICES.DB2", "PRICES.DBF"}));
   }
@@ -176,8 +186,8 @@ TEST(RealFaults, FileSizeLimitLeavesTheOldOutputOrNone) {
     const FileState before = state_of(dir / "BIG.DBF");
     const DetachedRun run = run_program(dir.path(), {"BIG.DB2"}, {.file_size = 200000});
     EXPECT_EQ(run.status, 27);
-    EXPECT_EQ(run.standard_output, "Runtime error 027 at 0002:0020.\r\n");
-    EXPECT_FALSE(contains(run.standard_error, CLOSING));
+    EXPECT_EQ(report_of(run), "Runtime error 027 at 0002:0020.\r\n");
+    EXPECT_FALSE(contains(run.standard_output, CLOSING));
     EXPECT_EQ(state_of(dir / "BIG.DBF"), before);
     std::set<std::string> expected = {"BIG.DB2"};
     if (old_output) expected.insert("BIG.DBF");
@@ -200,8 +210,8 @@ TEST(RealFaults, OutputWrittenInPlaceKeepsTheWholeBlocksWrittenBefore) {
       dir / "kept", under_file_permissions({UPGRADE_EN_PROGRAM, "big.db2"}), {.file_size = 290000});
   fs::permissions(dir / "kept", fs::perms::owner_write, fs::perm_options::add);
   EXPECT_TRUE(run.exited);
-  EXPECT_EQ(run.status, 27) << run.standard_error;
-  EXPECT_EQ(run.standard_output, "Runtime error 027 at 0002:0020.\r\n");
+  EXPECT_EQ(run.status, 27) << run.standard_output;
+  EXPECT_EQ(report_of(run), "Runtime error 027 at 0002:0020.\r\n");
   const Bytes output = read_bytes(dir / "kept/BIG.DBF");
   EXPECT_EQ(output.size(), COPY_PIECE) << "the piece that did not fit must not be left in part";
   EXPECT_EQ(output, prefix(dbase3_file(6000), COPY_PIECE));
@@ -223,12 +233,12 @@ TEST(RealFaults, DirectoryThatTakesNoNewFile) {
     fs::permissions(dir / "kept", fs::perms::owner_write, fs::perm_options::add);
     std::set<std::string> expected = {"A.DB2"};
     if (old_output) {
-      EXPECT_EQ(run.status, 0) << run.standard_error;
+      EXPECT_EQ(run.status, 0) << run.standard_output;
       EXPECT_EQ(read_bytes(dir / "kept/A.DBF"), dbase3_file(30));
       expected.insert("A.DBF");
     } else {
       EXPECT_EQ(run.status, 1);
-      EXPECT_TRUE(contains(run.standard_error, CANNOT_CREATE)) << run.standard_error;
+      EXPECT_TRUE(contains(run.standard_output, CANNOT_CREATE)) << run.standard_output;
     }
     EXPECT_EQ(listing(dir / "kept"), expected);
   }
@@ -283,8 +293,8 @@ TEST(RealFaults, InPlaceOnlyIntoAFileOfTheUsersOwnWithOneName) {
       EXPECT_EQ(run.status, 0) << run.standard_error;
       EXPECT_EQ(read_bytes(folder / "A.DBF"), dbase3_file(4));
     } else {
-      EXPECT_EQ(run.status, 1) << run.standard_error;
-      EXPECT_TRUE(contains(run.standard_error, CANNOT_CREATE)) << run.standard_error;
+      EXPECT_EQ(run.status, 1) << run.standard_output;
+      EXPECT_TRUE(contains(run.standard_output, CANNOT_CREATE)) << run.standard_output;
       EXPECT_EQ(read_bytes(folder / "A.DBF"), before);
     }
     EXPECT_EQ(read_bytes(folder / "B.DB2"), dbase3_file(7));
@@ -308,14 +318,14 @@ TEST(RealFaults, OutputsThatCannotBeNamedAreRefusedAndTheBatchGoesOn) {
   if (append_only) names.insert(names.begin() + 1, "kept.db2");
   const DetachedRun run = run_program(dir.path(), names);
   if (append_only) run_command(dir.path(), {"/bin/sh", "-c", "chattr -a KEPT.DBF"});
-  EXPECT_EQ(run.status, 1) << run.standard_error;
-  EXPECT_EQ(run.standard_output, "") << "no run-time error";
+  EXPECT_EQ(run.status, 1) << run.standard_output;
+  EXPECT_EQ(report_of(run), "") << "no run-time error";
   std::size_t refusals = 0;
-  for (std::size_t at = run.standard_error.find(CANNOT_CREATE); at != std::string::npos;
-       at = run.standard_error.find(CANNOT_CREATE, at + 1)) {
+  for (std::size_t at = run.standard_output.find(CANNOT_CREATE); at != std::string::npos;
+       at = run.standard_output.find(CANNOT_CREATE, at + 1)) {
     ++refusals;
   }
-  EXPECT_EQ(refusals, append_only ? 2u : 1u) << run.standard_error;
+  EXPECT_EQ(refusals, append_only ? 2u : 1u) << run.standard_output;
   EXPECT_EQ(read_bytes(dir / "LAST.DBF"), dbase3_file(5));
   EXPECT_EQ(read_bytes(dir / "KEPT.DBF"), (Bytes{'o', 'l', 'd'}));
   EXPECT_EQ(listing(dir.path()),
@@ -344,8 +354,8 @@ TEST(RealFaults, FullFileSystemLeavesTheOldOutput) {
   const DetachedRun run =
       run_command(dir.path(), {"/usr/bin/unshare", "-m", "/bin/sh", "-c", script, UPGRADE_EN_PROGRAM});
   EXPECT_EQ(run.status, 28);
-  EXPECT_EQ(run.standard_output, "Runtime error 028 at 0002:0020.\r\n");
-  EXPECT_FALSE(contains(run.standard_error, CLOSING));
+  EXPECT_EQ(report_of(run), "Runtime error 028 at 0002:0020.\r\n");
+  EXPECT_FALSE(contains(run.standard_output, CLOSING));
   EXPECT_EQ(read_bytes(dir / "kept/FULL.DBF"), (Bytes{'o', 'l', 'd'}));
   const Bytes names = read_bytes(dir / "kept/listing");
   EXPECT_EQ(std::string(names.begin(), names.end()), "FULL.DB2\nFULL.DBF\n") << "a temporary file was left";
@@ -381,15 +391,16 @@ TEST(RealFaults, FolderWithNoFreeInodeLeavesTheOldOutput) {
                                "LC_ALL=C ls -A full | grep -v '^n[0-9]*$' >kept/listing; exit $status";
     const DetachedRun run =
         run_command(dir.path(), {"/usr/bin/unshare", "-m", "/bin/sh", "-c", script, UPGRADE_EN_PROGRAM});
-    EXPECT_EQ(run.status, 1) << run.standard_error;
-    EXPECT_EQ(run.standard_output, "");
-    EXPECT_TRUE(contains(run.standard_error, CANNOT_CREATE)) << run.standard_error;
+    EXPECT_EQ(run.status, 1) << run.standard_output;
+    EXPECT_EQ(report_of(run), "");
+    EXPECT_TRUE(contains(run.standard_output, CANNOT_CREATE)) << run.standard_output;
     EXPECT_EQ(read_bytes(dir / "kept/C.DBF"), (Bytes{'o', 'l', 'd'}));
     const Bytes names = read_bytes(dir / "kept/listing");
     std::string expected = "C.DB2\nC.DBF\n";
     if (std::string(c.fill).find("blocks") != std::string::npos) expected += "blocks\n";
     EXPECT_EQ(std::string(names.begin(), names.end()), expected) << "a temporary file was left";
-    EXPECT_TRUE(contains(run.standard_error, "NEXT.DB2" + JOIN + "NEXT.DBF" + CLOSING)) << run.standard_error;
+    EXPECT_TRUE(contains(run.standard_output, "NEXT.DB2" + JOIN + "NEXT.DBF" + CLOSING))
+        << run.standard_output;
     EXPECT_EQ(read_bytes(dir / "NEXT.DBF"), dbase3_file(3));
   }
 }
@@ -400,8 +411,8 @@ TEST(RealFaults, ReadErrorOfTheDevice) {
   TempDir dir;
   const DetachedRun run = run_program(dir.path(), {"/proc/self/mem"});
   EXPECT_EQ(run.status, 5);
-  EXPECT_EQ(run.standard_output, "Runtime error 005 at 0002:0010.\r\n");
-  EXPECT_FALSE(contains(run.standard_error, CLOSING));
+  EXPECT_EQ(report_of(run), "Runtime error 005 at 0002:0010.\r\n");
+  EXPECT_FALSE(contains(run.standard_output, CLOSING));
 }
 
 TEST(RealFaults, OutputPipeWhoseReaderLeaves) {
@@ -425,8 +436,8 @@ TEST(RealFaults, OutputPipeWhoseReaderLeaves) {
   const DetachedRun run = run_program(dir.path(), {"p.db2"});
   reader.join();
   EXPECT_EQ(run.status, EPIPE);
-  EXPECT_EQ(run.standard_output, "Runtime error 032 at 0002:0020.\r\n");
-  EXPECT_FALSE(contains(run.standard_error, CLOSING));
+  EXPECT_EQ(report_of(run), "Runtime error 032 at 0002:0020.\r\n");
+  EXPECT_FALSE(contains(run.standard_output, CLOSING));
 }
 
 TEST(RealFaults, OutputPipeThatNobodyReadsIsRefused) {
@@ -436,8 +447,8 @@ TEST(RealFaults, OutputPipeThatNobodyReadsIsRefused) {
   ASSERT_EQ(::mkfifo((dir / "P.DBF").c_str(), 0600), 0);
   const DetachedRun run = run_program(dir.path(), {"p.db2"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(contains(run.standard_error, CANNOT_CREATE)) << run.standard_error;
-  EXPECT_EQ(run.standard_output, "");
+  EXPECT_TRUE(contains(run.standard_output, CANNOT_CREATE)) << run.standard_output;
+  EXPECT_EQ(report_of(run), "");
 }
 
 TEST(RealFaults, InputOrOutputThatIsADirectory) {
@@ -446,8 +457,8 @@ TEST(RealFaults, InputOrOutputThatIsADirectory) {
     fs::create_directory(dir / "DATA.DB2");
     const DetachedRun run = run_program(dir.path(), {"data.db2"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(contains(run.standard_error, NOT_FOUND));
-    EXPECT_EQ(run.standard_output, "");
+    EXPECT_TRUE(contains(run.standard_output, NOT_FOUND));
+    EXPECT_EQ(report_of(run), "");
     EXPECT_EQ(listing(dir.path()), std::set<std::string>{"DATA.DB2"});
   }
   {
@@ -456,7 +467,7 @@ TEST(RealFaults, InputOrOutputThatIsADirectory) {
     fs::create_directory(dir / "DATA.DBF");
     const DetachedRun run = run_program(dir.path(), {"data.db2"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(contains(run.standard_error, CANNOT_CREATE));
+    EXPECT_TRUE(contains(run.standard_output, CANNOT_CREATE));
     EXPECT_EQ(read_bytes(dir / "DATA.DB2"), dbase2_file(3));
     EXPECT_TRUE(fs::is_empty(dir / "DATA.DBF"));
   }
@@ -468,7 +479,7 @@ TEST(RealFaults, ReadOnlyInputIsConverted) {
   fs::permissions(dir / "RO.DB2", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const DetachedRun run = run_program(dir.path(), {"ro.db2"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(contains(run.standard_error, "RO.DB2" + JOIN + "RO.DBF" + CLOSING));
+  EXPECT_TRUE(contains(run.standard_output, "RO.DB2" + JOIN + "RO.DBF" + CLOSING));
   EXPECT_EQ(read_bytes(dir / "RO.DBF"), dbase3_file(20));
   EXPECT_EQ(read_bytes(dir / "RO.DB2"), dbase2_file(20));
 }
@@ -486,8 +497,8 @@ TEST(RealFaults, ReadOnlyOutputIsLeftAsItWas) {
 
   const DetachedRun run = run_program(dir.path(), {"a.db2"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(contains(run.standard_error, CANNOT_CREATE));
-  EXPECT_EQ(run.standard_output, "");
+  EXPECT_TRUE(contains(run.standard_output, CANNOT_CREATE));
+  EXPECT_EQ(report_of(run), "");
   EXPECT_EQ(read_bytes(dir / "A.DBF"), old_output);
   EXPECT_EQ(read_bytes(dir / "A.DB2"), dbase2_file(20));
   for (const char* name : {"A.DB2", "A.DBF"}) {
@@ -526,7 +537,7 @@ TEST(RealFaults, InputFromAPipeInSmallPieces) {
   writer.join();
   EXPECT_TRUE(delivered);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.standard_output, "");
+  EXPECT_EQ(report_of(run), "");
 
   write_file(dir / "FILE.DB2", input);
   EXPECT_EQ(run_program(dir.path(), {"file.db2"}).status, 0);
@@ -559,8 +570,8 @@ TEST(RealFaults, AFileMadeDuringABatchIsFound) {
   const DetachedRun run = run_program(dir.path(), {"slow.db2", "late.db2"});
   writer.join();
   EXPECT_TRUE(delivered);
-  EXPECT_EQ(run.status, 0) << run.standard_error;
-  EXPECT_FALSE(contains(run.standard_error, NOT_FOUND)) << run.standard_error;
+  EXPECT_EQ(run.status, 0) << run.standard_output;
+  EXPECT_FALSE(contains(run.standard_output, NOT_FOUND)) << run.standard_output;
   EXPECT_EQ(read_bytes(dir / "SLOW.DBF"), dbase3_file(30));
   EXPECT_EQ(read_bytes(dir / "LATE.DBF"), dbase3_file(30));
 }
@@ -604,9 +615,9 @@ TEST(RealFaults, AFileThatReusesTheNumberOfAnOutputIsAnotherFile) {
   const DetachedRun run = run_program(dir.path(), {"a.db2", "slow.db2", "b.db2"});
   other.join();
   if (!reused) GTEST_SKIP() << "the file system gave the number to no new file";
-  EXPECT_EQ(run.status, 0) << run.standard_error;
-  EXPECT_FALSE(contains(run.standard_error, testing::english_text(&console::Messages::MSG_WRITTEN_TWICE)))
-      << run.standard_error;
+  EXPECT_EQ(run.status, 0) << run.standard_output;
+  EXPECT_FALSE(contains(run.standard_output, testing::english_text(&console::Messages::MSG_WRITTEN_TWICE)))
+      << run.standard_output;
   EXPECT_EQ(read_bytes(dir / "B.DBF"), dbase3_file(4));
   EXPECT_EQ(read_bytes(dir / "SLOW.DBF"), dbase3_file(5));
 }
@@ -626,35 +637,36 @@ TEST(RealFaults, NamesOnARealDirectory) {
        "PRICES.DB2",
        "prices.db2",
        "PRICES.DBF",
-       "PRICES.DB2" + JOIN + "PRICES.DBF"},
-      {"existing output in lower case is replaced",
+       "prices.db2" + JOIN + "PRICES.DBF"},
+      // The output is written under exactly its name.
+      {"an old file of the output's name in lower case stays",
        {},
        {"prices.db2", "prices.dbf"},
        "Prices.Db2",
        "prices.db2",
-       "prices.dbf",
-       "PRICES.DB2" + JOIN + "PRICES.DBF"},
+       "PRICES.DBF",
+       "prices.db2" + JOIN + "PRICES.DBF"},
       {"backslash separates",
        {"sub"},
        {"sub/PRICES.DB2"},
        "sub\\prices.db2",
        "sub/PRICES.DB2",
        "sub/PRICES.DBF",
-       "SUB\\PRICES.DB2" + JOIN + "SUB\\PRICES.DBF"},
+       "sub/PRICES.DB2" + JOIN + "sub/PRICES.DBF"},
       {"tilde on disk, circumflex in the upper-cased name",
        {},
        {"data~1.db2"},
        "data~1.db2",
        "data~1.db2",
        "DATA^1.DBF",
-       "DATA^1.DB2" + JOIN + "DATA^1.DBF"},
+       "data~1.db2" + JOIN + "DATA^1.DBF"},
       {"vertical bar becomes a backslash",
        {"Old"},
        {"Old/b.db2"},
        "old|b.db2",
        "Old/b.db2",
        "Old/B.DBF",
-       "OLD\\B.DB2" + JOIN + "OLD\\B.DBF"},
+       "Old/b.db2" + JOIN + "Old/B.DBF"},
       // A name that is there as written is the input, beside a folder that
       // the upper-cased name would reach; its output goes beside it.
       {"vertical bar in a name there as written",
@@ -663,14 +675,14 @@ TEST(RealFaults, NamesOnARealDirectory) {
        "a|b.db2",
        "a|b.db2",
        "A\\B.DBF",
-       "A\\B.DB2" + JOIN + "A\\B.DBF"},
+       "a|b.db2" + JOIN + "A\\B.DBF"},
       {"backslash in a name there as written",
        {"a"},
        {"a\\b.db2", "a/b.db2", "a/B.DBF"},
        "a\\b.db2",
        "a\\b.db2",
        "A\\B.DBF",
-       "A\\B.DB2" + JOIN + "A\\B.DBF"},
+       "a\\b.db2" + JOIN + "A\\B.DBF"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -683,7 +695,7 @@ TEST(RealFaults, NamesOnARealDirectory) {
 
     const DetachedRun run = run_program(dir.path(), {c.argument});
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(contains(run.standard_error, c.shown + CLOSING)) << run.standard_error;
+    EXPECT_TRUE(contains(run.standard_output, c.shown + CLOSING)) << run.standard_output;
     EXPECT_EQ(read_bytes(dir / c.output_path), dbase3_file(7));
     EXPECT_EQ(listing(dir.path()), expected) << "a second output was created";
   }
@@ -701,8 +713,7 @@ TEST(RealFaults, NameThereAsWrittenIntoATargetDirectory) {
     write_file(dir / "a/b.db2", Bytes{'o', 'l', 'd'});
     const DetachedRun run = run_program(dir.path(), {"-t", "out", name});
     EXPECT_EQ(run.status, 0);
-    EXPECT_TRUE(contains(run.standard_error, "A\\B.DB2" + JOIN + "OUT/A\\B.DBF" + CLOSING))
-        << run.standard_error;
+    EXPECT_TRUE(contains(run.standard_output, name + JOIN + "out/A\\B.DBF" + CLOSING)) << run.standard_output;
     EXPECT_EQ(read_bytes(dir / "out/A\\B.DBF"), dbase3_file(7));
     EXPECT_EQ(listing(dir / "out"), (std::set<std::string>{"A\\B.DBF"}));
   }
@@ -714,8 +725,6 @@ TEST(RealFaults, OutputNameThatIsTheInputIsRefused) {
     std::function<void(const TempDir&)> link;
   } cases[] = {
       {"symbolic link", [](const TempDir& d) { fs::create_symlink("REAL.DB2", d / "REAL.DBF"); }},
-      {"symbolic link in lower case",
-       [](const TempDir& d) { fs::create_symlink("REAL.DB2", d / "real.dbf"); }},
       {"hard link", [](const TempDir& d) { fs::create_hard_link(d / "REAL.DB2", d / "REAL.DBF"); }},
   };
   for (const auto& c : cases) {
@@ -726,10 +735,20 @@ TEST(RealFaults, OutputNameThatIsTheInputIsRefused) {
     const auto before = listing(dir.path());
     const DetachedRun run = run_program(dir.path(), {"real.db2"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(contains(run.standard_error, DBF_REFUSED)) << run.standard_error;
+    EXPECT_TRUE(contains(run.standard_output, DBF_REFUSED)) << run.standard_output;
     EXPECT_EQ(read_bytes(dir / "REAL.DB2"), dbase2_file(9));
     EXPECT_EQ(listing(dir.path()), before);
   }
+  // A link whose name differs from the output's in letter case only is
+  // another file: it stays, and the output goes under its own name.
+  TempDir dir;
+  write_file(dir / "REAL.DB2", dbase2_file(9));
+  fs::create_symlink("REAL.DB2", dir / "real.dbf");
+  const DetachedRun run = run_program(dir.path(), {"real.db2"});
+  EXPECT_EQ(run.status, 0) << run.standard_output;
+  EXPECT_EQ(read_bytes(dir / "REAL.DB2"), dbase2_file(9));
+  EXPECT_EQ(read_bytes(dir / "REAL.DBF"), dbase3_file(9));
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "real.dbf")));
 }
 
 TEST(RealFaults, SymbolicLinkUnderTheOutputNameIsReplaced) {
@@ -741,7 +760,6 @@ TEST(RealFaults, SymbolicLinkUnderTheOutputNameIsReplaced) {
     std::string target;     // as the link holds it
   } cases[] = {
       {"to a file elsewhere", "PRICES.DBF", "../outside/victim.txt"},
-      {"in lower case", "prices.dbf", "../outside/victim.txt"},
       {"dangling", "PRICES.DBF", "../outside/new.txt"},
       {"to a directory", "PRICES.DBF", "../outside"},
       {"to a full device", "PRICES.DBF", "/dev/full"},
@@ -758,9 +776,9 @@ TEST(RealFaults, SymbolicLinkUnderTheOutputNameIsReplaced) {
     const std::set<std::string> outside = listing(dir / "outside");
 
     const DetachedRun run = run_program(dir.path(), {"in/prices.db2"});
-    EXPECT_EQ(run.status, 0) << run.standard_error;
-    EXPECT_TRUE(contains(run.standard_error, "IN/PRICES.DB2" + JOIN + "IN/PRICES.DBF" + CLOSING))
-        << run.standard_error;
+    EXPECT_EQ(run.status, 0) << run.standard_output;
+    EXPECT_TRUE(contains(run.standard_output, "in/PRICES.DB2" + JOIN + "in/PRICES.DBF" + CLOSING))
+        << run.standard_output;
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "in" / c.link_name))) << "still a link";
     EXPECT_EQ(read_bytes(dir / "in" / c.link_name), dbase3_file(12));
     EXPECT_EQ(listing(dir / "in"), (std::set<std::string>{"PRICES.DB2", c.link_name}));
@@ -821,7 +839,7 @@ TEST(RealFaults, ReplacedOutputKeepsItsAclAndAttributes) {
   ASSERT_NE(attributes_before.find("user.tag=\"kept\""), std::string::npos) << attributes_before;
 
   const DetachedRun run = run_program(dir.path(), {"a.db2"});
-  EXPECT_EQ(run.status, 0) << run.standard_error;
+  EXPECT_EQ(run.status, 0) << run.standard_output;
   EXPECT_EQ(read_bytes(dir / "A.DBF"), dbase3_file(4));
 #ifndef UPGRADE_PORTABLE_POSIX
   EXPECT_EQ(shell_output(dir.path(), acl), acl_before);
@@ -902,7 +920,7 @@ TEST(RealFaults, AclThatTheNewFileCannotKeepLeavesTheOldOutput) {
   // Without the POSIX ACL calls the portable host sees no ACL: the old
   // output is replaced by a file of this user's with the rights it had
   // (read and write through the ACL) and nobody else's.
-  EXPECT_EQ(run.status, 0) << run.standard_error;
+  EXPECT_EQ(run.status, 0) << run.standard_output;
   struct stat replaced;
   ASSERT_EQ(::stat((dir / "A.DBF").c_str(), &replaced), 0);
   EXPECT_EQ(replaced.st_uid, 65534u);
@@ -911,8 +929,8 @@ TEST(RealFaults, AclThatTheNewFileCannotKeepLeavesTheOldOutput) {
   EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"A.DB2", "A.DBF"})) << "a temporary file was left";
   (void)before;
 #else
-  EXPECT_EQ(run.status, 1) << run.standard_error;
-  EXPECT_TRUE(contains(run.standard_error, CANNOT_CREATE)) << run.standard_error;
+  EXPECT_EQ(run.status, 1) << run.standard_output;
+  EXPECT_TRUE(contains(run.standard_output, CANNOT_CREATE)) << run.standard_output;
   EXPECT_EQ(state_of(dir / "A.DBF"), before);
   EXPECT_EQ(shell_output(dir.path(), "getfacl -cn A.DBF"), acl_before);
   struct stat kept;
@@ -984,7 +1002,7 @@ TEST(RealFaults, FolderRenamedDuringTheRunKeepsTheOutputBesideTheInput) {
     const DetachedRun run = run_program(dir.path(), {"D/slow.db2"});
     writer.join();
     ASSERT_TRUE(moved);
-    EXPECT_EQ(run.status, 0) << run.standard_error;
+    EXPECT_EQ(run.status, 0) << run.standard_output;
     EXPECT_EQ(read_bytes(dir / "D.old/SLOW.DBF"), dbase3_file(300));
     EXPECT_EQ(listing(dir / "D"), std::set<std::string>{}) << "the output went to the new folder";
     EXPECT_EQ(listing(dir / "D.old"), (std::set<std::string>{"SLOW.DB2", "SLOW.DBF"}));
@@ -1045,15 +1063,19 @@ TEST(RealFaults, ClosedStandardStreamsTakeNoFile) {
         dir.path(), {"/bin/sh", "-c", "exec \"$0\" prices.db2" + redirections, UPGRADE_EN_PROGRAM});
     EXPECT_EQ(named.status, 0);
     EXPECT_EQ(read_bytes(dir / "PRICES.DBF"), dbase3_file(6));
-    EXPECT_EQ(named.standard_output, "") << "the dialogue went to the standard output";
-    if ((closed & 4) == 0) {
-      EXPECT_TRUE(contains(named.standard_error, "PRICES.DB2" + JOIN + "PRICES.DBF" + CLOSING));
+    // The dialogue follows the standard output, where it is open; the
+    // null device in its place takes it.
+    EXPECT_EQ(named.standard_error, "") << "the dialogue went to the standard error";
+    if ((closed & 2) == 0) {
+      EXPECT_TRUE(contains(named.standard_output, "PRICES.DB2" + JOIN + "PRICES.DBF" + CLOSING));
+    } else {
+      EXPECT_EQ(named.standard_output, "");
     }
 
     const DetachedRun prompted =
         run_command(dir.path(), {"/bin/sh", "-c", "exec \"$0\"" + redirections, UPGRADE_EN_PROGRAM});
     EXPECT_EQ(prompted.status, 1);
-    EXPECT_EQ(prompted.standard_output, "");
+    EXPECT_EQ(prompted.standard_error, "");
     EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"PRICES.DB2", "PRICES.DBF"}));
   }
 }
@@ -1084,9 +1106,9 @@ TEST(RealFaults, EveryHostNameIsFound) {
     if (!c.directory.empty()) fs::create_directories(dir / c.directory);
     write_file(dir / c.input, dbase2_file(2));
     const DetachedRun run = run_program(dir.path(), {c.input});
-    EXPECT_EQ(run.status, 0) << run.standard_error;
-    EXPECT_TRUE(contains(run.standard_error, CLOSING)) << run.standard_error;
-    EXPECT_EQ(run.standard_output, "");
+    EXPECT_EQ(run.status, 0) << run.standard_output;
+    EXPECT_TRUE(contains(run.standard_output, CLOSING)) << run.standard_output;
+    EXPECT_EQ(report_of(run), "");
     EXPECT_EQ(read_bytes(dir / c.output), dbase3_file(2));
   }
 }
@@ -1104,7 +1126,7 @@ TEST(RealFaults, RefusalsHoldForEveryName) {
        [](const TempDir& d) { fs::create_symlink("m\xC3\xBCller.db2", d / "M\xC3\xBCLLER.DBF"); },
        DBF_REFUSED},
       {"output is a link to the input, code page 437", "k\x9Aste.db2",
-       [](const TempDir& d) { fs::create_hard_link(d / "k\x9Aste.db2", d / "k\x9Aste.dbf"); }, DBF_REFUSED},
+       [](const TempDir& d) { fs::create_hard_link(d / "k\x9Aste.db2", d / "K\x9ASTE.DBF"); }, DBF_REFUSED},
       {"output read-only, control bytes", "\x1B\x7F.db2",
        [](const TempDir& d) {
          write_file(d / "\x1B\x7F.DBF", Bytes{'o', 'l', 'd'});
@@ -1120,7 +1142,7 @@ TEST(RealFaults, RefusalsHoldForEveryName) {
     const auto before = listing(dir.path());
     const DetachedRun run = run_program(dir.path(), {c.input});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(contains(run.standard_error, c.shown)) << run.standard_error;
+    EXPECT_TRUE(contains(run.standard_output, c.shown)) << run.standard_output;
     EXPECT_EQ(read_bytes(dir / c.input), dbase2_file(3));
     EXPECT_EQ(listing(dir.path()), before);
   }
@@ -1130,7 +1152,7 @@ TEST(RealFaults, EmptyArgumentNamesNoFile) {
   TempDir dir;
   const DetachedRun run = run_program(dir.path(), {""});
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(contains(run.standard_error, NOT_FOUND)) << run.standard_error;
+  EXPECT_TRUE(contains(run.standard_output, NOT_FOUND)) << run.standard_output;
   EXPECT_TRUE(listing(dir.path()).empty());
 }
 
@@ -1161,10 +1183,11 @@ TEST(RealFaults, FileSizeLimitInTheSecondOfThreeFilesEndsTheRunThere) {
   const DetachedRun run =
       run_program(dir.path(), {"first.db2", "big.db2", "third.db2"}, {.file_size = 200000});
   EXPECT_EQ(run.status, 27);
-  EXPECT_EQ(run.standard_output, "Runtime error 027 at 0002:0020.\r\n");
-  EXPECT_TRUE(contains(run.standard_error, "FIRST.DB2" + JOIN + "FIRST.DBF" + CLOSING)) << run.standard_error;
-  EXPECT_FALSE(contains(run.standard_error, "BIG.DB2 =>")) << run.standard_error;
-  EXPECT_FALSE(contains(run.standard_error, "THIRD")) << run.standard_error;
+  EXPECT_EQ(report_of(run), "Runtime error 027 at 0002:0020.\r\n");
+  EXPECT_TRUE(contains(run.standard_output, "FIRST.DB2" + JOIN + "FIRST.DBF" + CLOSING))
+      << run.standard_output;
+  EXPECT_FALSE(contains(run.standard_output, "BIG.DB2 =>")) << run.standard_output;
+  EXPECT_FALSE(contains(run.standard_output, "THIRD")) << run.standard_output;
   EXPECT_EQ(read_bytes(dir / "FIRST.DBF"), dbase3_file(5));
   EXPECT_EQ(listing(dir.path()), (std::set<std::string>{"FIRST.DB2", "FIRST.DBF", "BIG.DB2", "THIRD.DB2"}))
       << "a temporary file was left";
@@ -1187,8 +1210,8 @@ TEST(RealFaults, RefusedFilesHoldNoDescriptor) {
   command.push_back("last.db2");
   const DetachedRun run = run_command(dir.path(), command);
   EXPECT_EQ(run.status, 1);
-  EXPECT_FALSE(contains(run.standard_error, NOT_FOUND)) << run.standard_error;
-  EXPECT_TRUE(contains(run.standard_error, "LAST.DB2" + JOIN + "LAST.DBF" + CLOSING)) << run.standard_error;
+  EXPECT_FALSE(contains(run.standard_output, NOT_FOUND)) << run.standard_output;
+  EXPECT_TRUE(contains(run.standard_output, "LAST.DB2" + JOIN + "LAST.DBF" + CLOSING)) << run.standard_output;
   EXPECT_EQ(read_bytes(dir / "LAST.DBF"), dbase3_file(3));
 }
 

@@ -63,6 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                            ? &upgrade::console::Messages::MSG_NOT_DBASE2
                                            : &upgrade::console::Messages::MSG_HEADER_INCOMPLETE)),
           "the wrong refusal");
+    check(shows(terminal, "\nfuzz.db2" + english_text(&upgrade::console::Messages::MSG_NOT_CONVERTED) + "\n"),
+          "the refused name is not named");
     return 0;
   }
   check(status == 0, "a whole header did not convert");
@@ -103,6 +105,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(shows(terminal, notice(&Messages::MSG_FLAGS_MENDED, static_cast<unsigned>(expected.flags_mended))) ==
             (expected.flags_mended > 0),
         "the notice of mended flags");
+  // The records the output marks deleted, counted there by its own header's
+  // words (count, size, length).
+  const std::size_t records = out[4] | out[5] << 8, header_size = out[8] | out[9] << 8,
+                    length = out[10] | out[11] << 8;
+  unsigned deleted = 0;
+  for (std::size_t r = 0; length > 0 && r < records && header_size + r * length < out.size(); ++r) {
+    deleted += out[header_size + r * length] == '*';
+  }
+  check(shows(terminal, notice(&Messages::MSG_DELETED, deleted)) == (deleted > 0),
+        "the notice of deleted records");
 
   // The same input as CSV.
   MemoryFileSystem csv_fs;

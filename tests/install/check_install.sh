@@ -3,7 +3,8 @@
 # prefix and answer --help and --version, the manual pages format without
 # warnings and render, the bash completion offers what the programs take,
 # the folder examples of the README and the manual pages survive a second
-# run, and the Debian package holds what it should and passes lintian.
+# run, the README's disk image recipe converts what it takes off a CP/M and a
+# DOS image, and the Debian package holds what it should and passes lintian.
 #
 #   check_install.sh run BUILD_DIR SAMPLE.DB2
 #   check_install.sh options BUILD_DIR SAMPLE.DB2 NOTICE SOURCE_DIR
@@ -11,6 +12,7 @@
 #   check_install.sh man BUILD_DIR NOTICE
 #   check_install.sh completion BUILD_DIR BASH_COMPLETION_SCRIPT
 #   check_install.sh examples BUILD_DIR REAL_FILES_DIR SOURCE_DIR
+#   check_install.sh diskimage BUILD_DIR REAL_FILES_DIR SOURCE_DIR
 #   check_install.sh deb BUILD_DIR VERSION SOURCE_DIR
 #   check_install.sh lintian BUILD_DIR
 set -euo pipefail
@@ -67,14 +69,14 @@ run)
     mkdir -p "$work"
     cp "$sample" "$work/CUSTOMERS.DB2"
     status=0
-    # A new session has no controlling terminal: the dialogue goes to
-    # standard error, and the name comes from the command line.
+    # A new session has no controlling terminal, and the name comes from
+    # the command line: the dialogue follows the standard output.
     (cd "$work" && setsid --wait "$prefix/bin/$program" customers.db2 \
       </dev/null >"$scratch/$program.out" 2>"$scratch/$program.err") || status=$?
     [ "$status" -eq 0 ] || fail "$program exited with $status"
-    [ -s "$scratch/$program.out" ] && fail "$program wrote to standard output: $(cat "$scratch/$program.out")"
-    grep -qxF -- "$closing" "$scratch/$program.err" ||
-      fail "$program: no line \"$closing\" in the dialogue:"$'\n'"$(cat "$scratch/$program.err")"
+    [ -s "$scratch/$program.err" ] && fail "$program wrote to standard error: $(cat "$scratch/$program.err")"
+    grep -qxF -- "$closing" "$scratch/$program.out" ||
+      fail "$program: no line \"$closing\" in the dialogue:"$'\n'"$(cat "$scratch/$program.out")"
     if [ -f "$work/CUSTOMERS.DBF" ]; then
       version=$(od -An -tx1 -N1 "$work/CUSTOMERS.DBF" | tr -d ' ')
       [ "$version" = 03 ] || fail "$program: CUSTOMERS.DBF starts with byte $version, not 03"
@@ -105,10 +107,10 @@ options)
       fail "$program --version wrote more than one line: $(cat "$scratch/out")"
     fi
   done <<EOF
-upgrade_en|--help|Usage: upgrade_en [-t DIR] [--csv | --sqlite=DB] [FILE]...
+upgrade_en|--help|Usage: upgrade_en [-qn] [-t DIR] [--csv | --sqlite=DB] [FILE]...
 upgrade_en|--help|Manual page: man upgrade_en
 upgrade_en|--help|option is given as ./--help or after --.
-upgrade_de|--help|Aufruf: upgrade_de [-t VERZEICHNIS] [--csv | --sqlite=DB] [DATEI]...
+upgrade_de|--help|Aufruf: upgrade_de [-qn] [-t VERZEICHNIS] [--csv | --sqlite=DB] [DATEI]...
 upgrade_de|--help|im Verzeichnis VERZEICHNIS, das es geben muss. Ohne DATEI fragt das Programm
 upgrade_de|--help|Handbuchseite: man upgrade_de
 upgrade_en|--version|$notice
@@ -127,13 +129,13 @@ EOF
     (cd "$work" && setsid --wait "$prefix/bin/upgrade_en" $arguments </dev/null >"$scratch/out" 2>"$scratch/err") ||
       status=$?
     [ "$status" -eq 0 ] || fail "upgrade_en $arguments exited with $status: $(cat "$scratch/err")"
-    grep -qxF -- "$closing" "$scratch/err" || fail "upgrade_en $arguments: no line \"$closing\" in the dialogue"
+    grep -qxF -- "$closing" "$scratch/out" || fail "upgrade_en $arguments: no line \"$closing\" in the dialogue"
     [ "$(od -An -tx1 -N1 "$work/--HELP.DBF" 2>/dev/null | tr -d ' ')" = 03 ] ||
       fail "upgrade_en $arguments did not write --HELP.DBF: $(ls "$work")"
     cmp -s "$sample" "$work/--help" || fail "upgrade_en $arguments changed its input"
   done <<'EOF'
-./--help|./--HELP => ./--HELP.DBF converted ! 
--- --help|--HELP => --HELP.DBF converted ! 
+./--help|./--help => ./--HELP.DBF converted ! 
+-- --help|--help => --HELP.DBF converted ! 
 EOF
   # The README shows the banner of this version.
   grep -E '^upgrade [0-9]' "$source/README.md" | sort -u >"$scratch/readme_notices"
@@ -180,8 +182,10 @@ C => CUSTOMERS.DB2
 S => 
 b => backup.dbf
 n => 
-- => --csv --help --sqlite= --target-directory --version -t
+- => --csv --dry-run --help --quiet --sqlite= --target-directory --version -n -q -t
 --v => --version
+--q => --quiet
+--d => --dry-run
 --c => --csv
 --s => --sqlite=
 --sqlite=a.sqlite  => CUSTOMERS.DB2 Mixed.DbF STORIES.DBF backup.dbf notes.dbf old readme.txt
@@ -189,12 +193,14 @@ n =>
 --t => --target-directory
 CUSTOMERS.DB2  => CUSTOMERS.DB2 backup.dbf old readme.txt
 CUSTOMERS.DB2 C => CUSTOMERS.DB2
-CUSTOMERS.DB2 - => --csv --help --sqlite= --target-directory --version -t
+CUSTOMERS.DB2 - => --csv --dry-run --help --quiet --sqlite= --target-directory --version -n -q -t
 -t  => backup.dbf old
 -t o => old
 --target-directory  => backup.dbf old
 -t old  => CUSTOMERS.DB2 Mixed.DbF STORIES.DBF backup.dbf notes.dbf old readme.txt
 -t old S => STORIES.DBF
+-q -t old S => STORIES.DBF
+-n S => 
 n -t old  => CUSTOMERS.DB2 Mixed.DbF STORIES.DBF backup.dbf notes.dbf old readme.txt
 -- - => 
 EOF
@@ -248,7 +254,8 @@ examples)
   sed -n '/^To convert a whole folder/,/^```$/p' "$source/README.md" | sed '1,/^```sh$/d; $d' >"$scratch/readme.sh"
   grep -qxF 'cd /path/to/old/files' "$scratch/readme.sh" || fail "the README's folder example has no cd line"
   sed -i 's|^cd /path/to/old/files$|:|' "$scratch/readme.sh"
-  grep -q 'upgrade_en -t converted \*.DBF' "$scratch/readme.sh" || { fail "no folder example in README.md"; exit 1; }
+  grep -q 'upgrade_en -t converted \*.\[Dd\]\[Bb\]\[Ff\]' "$scratch/readme.sh" ||
+    { fail "no folder example in README.md"; exit 1; }
   [ "$(script -qec tty /dev/null </dev/null | tr -d '\r')" != "not a tty" ] || fail "script gives no terminal"
   folder=$scratch/readme
   cp -r "$found" "$folder"
@@ -264,11 +271,25 @@ examples)
     statuses="$statuses $status"
     check_folder "$folder" "$found" "README example, run $run"
     for base in "${names[@]}"; do
-      grep -qF -- "$base.DBF => CONVERTED/$base.DBF converted ! " "$scratch/run.out" ||
+      grep -qF -- "$base.DBF => converted/$base.DBF converted ! " "$scratch/run.out" ||
         fail "README example, run $run: no closing line for $base"
     done
   done
   [ "$statuses" = " 0 0" ] || fail "README example: the runs end with the statuses$statuses, not 0 both times"
+
+  # The same example on the names in lower case, as cpmcp writes them.
+  folder=$scratch/readme-lower
+  mkdir -p "$folder" "$scratch/lower"
+  for base in "${names[@]}"; do cp "$found/$base.DBF" "$scratch/lower/${base,,}.dbf"; done
+  cp -r "$scratch/lower/." "$folder"
+  status=0
+  (cd "$folder" && sh "$scratch/readme.sh" </dev/null >"$scratch/run.out" 2>&1) || status=$?
+  [ "$status" -eq 0 ] || fail "README example on lower-case names: status $status"
+  check_folder "$folder" "$scratch/lower" "README example on lower-case names"
+  for base in "${names[@]}"; do
+    grep -qF -- "${base,,}.dbf => converted/$base.DBF converted ! " "$scratch/run.out" ||
+      fail "README example on lower-case names: no closing line for ${base,,}.dbf"
+  done
 
   # The manual pages' folder examples, as man shows them, on names in any
   # letter case.
@@ -285,6 +306,66 @@ examples)
       check_folder "$folder" "$mixed" "$program.1 example, run $run"
     done
   done
+  ;;
+
+diskimage)
+  real=$3
+  source=$4
+  prefix=$(install_prefix)
+  export PATH=$prefix/bin:$PATH
+  # What each real table converts to when converted directly.
+  reference=$scratch/reference
+  mkdir -p "$reference"
+  names=()
+  for file in "$real"/*.DB2; do
+    base=$(basename "$file" .DB2)
+    names+=("$base")
+    cp "$file" "$reference/$base.DB2"
+    (cd "$reference" && upgrade_en "$base.DB2" </dev/null >/dev/null 2>&1) || fail "$base.DB2 does not convert on its own"
+  done
+  [ "${#names[@]}" -gt 1 ] || { fail "too few *.DB2 files in $real"; exit 1; }
+
+  # A CP/M image: every table in user area 0, two in area 1, the first under
+  # the second's name, as names repeat across areas. A DOS image holds them
+  # all.
+  work=$scratch/disks
+  mkdir -p "$work"
+  format=ibm-3740
+  mkfs.cpm -f "$format" "$work/disk.img" >/dev/null
+  for base in "${names[@]}"; do cpmcp -f "$format" "$work/disk.img" "$reference/$base.DB2" "0:$base.DBF"; done
+  first=${names[0]} second=${names[1]}
+  cpmcp -f "$format" "$work/disk.img" "$reference/$first.DB2" "1:$second.DBF"
+  cpmcp -f "$format" "$work/disk.img" "$reference/$second.DB2" "1:$first.DBF"
+  mformat -C -f 1440 -i "$work/dos.img" ::
+  for base in "${names[@]}"; do mcopy -i "$work/dos.img" "$reference/$base.DB2" "::$base.DBF"; done
+
+  # The README's recipe, its blocks as they stand, FORMAT and the image
+  # names filled in.
+  sed -n '/^### From a disk image/,/^## /p' "$source/README.md" |
+    awk '/^```sh$/ { p = 1; next } /^```$/ { p = 0 } p' >"$scratch/recipe.sh"
+  grep -qF "cpmcp -f FORMAT disk.img '0:*.dbf' disk/0/" "$scratch/recipe.sh" ||
+    { fail "no CP/M recipe in README.md"; exit 1; }
+  grep -qF "mcopy -i dos.img '::*.DBF' dos/" "$scratch/recipe.sh" || { fail "no DOS recipe in README.md"; exit 1; }
+  sed -i "s/FORMAT/$format/g" "$scratch/recipe.sh"
+  status=0
+  (cd "$work" && sh -e "$scratch/recipe.sh" </dev/null >"$scratch/recipe.out" 2>&1) || status=$?
+  [ "$status" -eq 0 ] || fail "the disk image recipe ended with status $status:"$'\n'"$(cat "$scratch/recipe.out")"
+  # cpmcp writes the names in lower case: each converts, byte for byte as
+  # its original does directly.
+  for base in "${names[@]}"; do
+    lower=${base,,}
+    [ -f "$work/disk/0/$lower.dbf" ] || fail "cpmcp wrote no disk/0/$lower.dbf: $(ls "$work/disk/0")"
+    cmp -s "$reference/$base.DBF" "$work/disk/0/converted/$base.DBF" ||
+      fail "disk/0/converted/$base.DBF is not the conversion of $base"
+    cmp -s "$reference/$base.DBF" "$work/dos/converted/$base.DBF" ||
+      fail "dos/converted/$base.DBF is not the conversion of $base"
+    grep -qF -- "disk/0/$lower.dbf => disk/0/converted/$base.DBF converted ! " "$scratch/recipe.out" ||
+      fail "no closing line for disk/0/$lower.dbf"
+  done
+  cmp -s "$reference/$first.DBF" "$work/disk/1/converted/$second.DBF" ||
+    fail "disk/1/converted/$second.DBF is not the conversion of $first"
+  cmp -s "$reference/$second.DBF" "$work/disk/1/converted/$first.DBF" ||
+    fail "disk/1/converted/$first.DBF is not the conversion of $second"
   ;;
 
 groff)

@@ -116,10 +116,11 @@ TEST(DirectoryListings, AWholeFolderIsConvertedWithOneReadingOfIt) {
     ASSERT_EQ(dir.read(name + ".DBF"), expected) << name;
   }
   EXPECT_EQ(dir.names().size(), 400u);
-  EXPECT_TRUE(
-      terminal.output.ends_with(testing::english_text(&console::Messages::MSG_DBF_REFUSED_3) + "\n\n" +
-                                testing::english_text(&console::Messages::MSG_SUMMARY_CONVERTED) + "200" +
-                                testing::english_text(&console::Messages::MSG_SUMMARY_REFUSED) + "1\n"))
+  EXPECT_TRUE(terminal.output.ends_with(
+      testing::english_text(&console::Messages::MSG_DBF_ELSEWHERE) + "\n" + root + "table0.dbf" +
+      testing::english_text(&console::Messages::MSG_NOT_CONVERTED) + "\n\n" +
+      testing::english_text(&console::Messages::MSG_SUMMARY_CONVERTED) + "200" +
+      testing::english_text(&console::Messages::MSG_SUMMARY_REFUSED) + "1\n"))
       << terminal.output;
 }
 

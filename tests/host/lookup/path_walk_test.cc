@@ -169,7 +169,8 @@ TEST(PathWalk, AFolderIsReadOnceForABatch) {
 
 // A name on POSIX holds any byte but '/': a name that exists as written is
 // the file found, and only the later steps read '\' (or '|', upper-cased) as
-// a separator. The output's name beside a found input is one name.
+// a separator. The output's name beside a found input is one name, taken
+// exactly as written: a file whose name differs in letter case is another.
 TEST(PathWalk, ABackslashSeparatesOnlyWhereTheNameIsNotThereAsWritten) {
   MemoryFolders folders(POSIX_PATHS, false);
   for (const char* file :
@@ -184,8 +185,8 @@ TEST(PathWalk, ABackslashSeparatesOnlyWhereTheNameIsNotThereAsWritten) {
       {host("x\\Y/Z.DB2"), "x\\Y/z.db2"},  // a folder whose name holds '\'
       {host("old|b.db2"), "Old/b.db2"},
       {beside("A\\B.DBF"), "A\\B.DBF"},  // beside a|b.db2, not in a/
-      {beside("a/b.dbf"), "a/B.DBF"},
-      {beside("Old/C.DBF"), "Old/c.dbf"},
+      {beside("a/b.dbf"), "a/b.dbf"},
+      {beside("Old/C.DBF"), "Old/C.DBF"},
       {beside("Old/X\\C.DBF"), "Old/X\\C.DBF"},
   };
   for (const Case& c : cases) {

@@ -1,8 +1,8 @@
 // The Windows program itself (upgrade_en.exe) on a real folder, started with
 // a command line as cmd passes it: its own wildcard expansion in both letter
 // cases, a quoted pattern, a pattern that matches nothing, and the target
-// directory with a drive letter and with '\'. Without a console, so that the
-// dialogue goes to standard error.
+// directory with a drive letter and with '\'. Without a console, its
+// standard output a file, which the dialogue then goes to.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -32,15 +32,15 @@ fs::path program() {
 
 struct ProgramRun {
   DWORD status = 0;
-  std::string dialogue;  // standard error
+  std::string dialogue;  // standard output
 };
 
 // Runs the program in `dir` with `arguments` as the text after its name.
 ProgramRun run_program(const fs::path& dir, const std::wstring& arguments) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  const fs::path error_file = dir / "stderr.txt";
-  const HANDLE error = ::CreateFileW(error_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const fs::path output_file = dir / "stdout.txt";
+  const HANDLE output = ::CreateFileW(output_file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   const HANDLE null_device =
       ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                     OPEN_EXISTING, 0, nullptr);
@@ -48,14 +48,14 @@ ProgramRun run_program(const fs::path& dir, const std::wstring& arguments) {
   start.cb = sizeof start;
   start.dwFlags = STARTF_USESTDHANDLES;
   start.hStdInput = null_device;
-  start.hStdOutput = null_device;
-  start.hStdError = error;
+  start.hStdOutput = output;
+  start.hStdError = null_device;
   std::wstring line = L"\"" + program().wstring() + L"\" " + arguments;
   PROCESS_INFORMATION process{};
   ProgramRun run;
   const bool started = ::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS,
                                         nullptr, dir.c_str(), &start, &process);
-  ::CloseHandle(error);
+  ::CloseHandle(output);
   ::CloseHandle(null_device);
   if (!started) {
     ADD_FAILURE() << "cannot start " << program().string() << ": error " << ::GetLastError();
@@ -65,9 +65,9 @@ ProgramRun run_program(const fs::path& dir, const std::wstring& arguments) {
   ::GetExitCodeProcess(process.hProcess, &run.status);
   ::CloseHandle(process.hProcess);
   ::CloseHandle(process.hThread);
-  const Bytes text = testing::read_bytes(error_file);
+  const Bytes text = testing::read_bytes(output_file);
   run.dialogue.assign(text.begin(), text.end());
-  fs::remove(error_file);
+  fs::remove(output_file);
   return run;
 }
 
@@ -127,12 +127,14 @@ TEST(WindowsProgram, WildcardsAndTargetDirectories) {
        L"-t out \"in\\*.DBF\"",
        1,
        {},
-       testing::english_text(&console::Messages::MSG_NOT_FOUND) + "\n"},
+       testing::english_text(&console::Messages::MSG_NOT_FOUND) + "\nin\\*.DBF" +
+           testing::english_text(&console::Messages::MSG_NOT_CONVERTED) + "\n"},
       {"a pattern that matches nothing",
        L"-t out in\\*.XYZ",
        1,
        {},
-       testing::english_text(&console::Messages::MSG_NOT_FOUND) + "\n"},
+       testing::english_text(&console::Messages::MSG_NOT_FOUND) + "\nin\\*.XYZ" +
+           testing::english_text(&console::Messages::MSG_NOT_CONVERTED) + "\n"},
       {"a drive letter",
        L"--target-directory=" + host::windows::utf8_to_wide_replacing(absolute_out) + L" in\\ACG.DBF",
        0,
@@ -142,7 +144,7 @@ TEST(WindowsProgram, WildcardsAndTargetDirectories) {
        L"-t sub\\deeper in\\STORIES.db2",
        0,
        {{"sub/deeper/STORIES.DBF", "in/STORIES.db2"}},
-       "IN\\STORIES.DB2" + testing::english_text(&console::Messages::MSG_JOIN) + "SUB\\DEEPER\\STORIES.DBF" +
+       "in\\STORIES.db2" + testing::english_text(&console::Messages::MSG_JOIN) + "sub\\deeper\\STORIES.DBF" +
            testing::english_text(&console::Messages::MSG_CONVERTED) + "\n"},
   };
   for (const auto& c : cases) {
