@@ -103,13 +103,8 @@ void FileRun::convert() {
       noticed = show_not_numbers(console_, messages_, written.not_numbers) || noticed;
     }
     files_.release_input();
-    if (!quiet || noticed) {
-      write_name(input_name_);
-      console_.write_text(messages_.MSG_JOIN);
-      console_.write_host_text(*context_.database_name + ":" + table_name_);
-      console_.write_text(context_.dry_run ? messages_.MSG_CHECKED : messages_.MSG_CONVERTED);
-      console_.end_line();
-    }
+    if (!quiet || noticed)
+      show_closing_line(context_.dry_run ? messages_.MSG_CHECKED : messages_.MSG_CONVERTED);
     return;
   }
   if (context_.csv) {
@@ -156,13 +151,16 @@ void FileRun::show_closing_line(MessageText end) {
   write_folder();
   console_.write_host_text(shown_input_);
   console_.write_text(messages_.MSG_JOIN);
-  if (context_.target_directory) {
+  if (context_.database != nullptr) {
+    // The database as given, and the table.
+    console_.write_host_text(*context_.database_name + ":" + table_name_);
+  } else if (context_.target_directory) {
     // The directory as given.
     console_.write_host_text(join_path(*context_.target_directory, "", context_.file_system.separator()));
   } else {
     write_folder();
   }
-  console_.write_host_text(shown_output_);
+  if (context_.database == nullptr) console_.write_host_text(shown_output_);
   console_.write_text(end);
   console_.end_line();
 }
@@ -226,6 +224,7 @@ void FileRun::open_files() {
     table_name_ = std::string(name.ends_with(".DBF") ? name.substr(0, name.size() - 4) : name);
     if (input_file_name_.kind == host::NameKind::TYPED) table_name_ = text::cp437_to_utf8(table_name_);
     if (context_.tables->count(table_name_) > 0) refuse(messages_.MSG_WRITTEN_TWICE);
+    name_shown(context_.file_system.found_name(input_file_name_).bytes);
     check_input();
     return;
   }
@@ -291,9 +290,14 @@ void FileRun::name_output() {
                                  ? output_in(context_.target_path, found_input, extension)
                                  : output_beside(found_input, extension);
   files_.find_output({host::NameKind::BESIDE, output});
+  name_shown(found_input);
+  shown_output_ =
+      output.substr(output.find_last_of(context_.file_system.separator() == '/' ? "/" : "/\\") + 1);
+}
 
+void FileRun::name_shown(const std::string& found_input) {
   // The closing line's names: the folders as given, each last component as
-  // on disk; the output's is its exact name.
+  // on disk.
   const char separator = context_.file_system.separator();
   const std::string_view separators = separator == '/' ? "/" : "/\\";
   const std::string& given = input_file_name_.bytes;
@@ -307,7 +311,6 @@ void FileRun::name_output() {
     shown_folder_given_ = false;
   }
   shown_input_ = found_input.substr(found_at);
-  shown_output_ = output.substr(output.find_last_of(separators) + 1);
 }
 
 }  // namespace upgrade::driver

@@ -103,7 +103,10 @@ class FileRun {
   // The output's name on disk (looked up by files_) and both names as the
   // closing line shows them.
   void name_output();
-  // The closing line: both names as they are on disk, then `end`.
+  // The input's part of the closing line, from the path it was found by.
+  void name_shown(const std::string& found_input);
+  // The closing line: both names as they are on disk (with a database: the
+  // database as given and the table), then `end`.
   void show_closing_line(console::MessageText end);
   // Opens input_file_name_; false when it cannot be opened. A break that
   // ended the wait for the file ends the run.
