@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "host/break_flag.h"
+#include "host/open_line.h"
 #include "host/posix/system_calls.h"
 #include "host/posix/write_all.h"
 #include "host/screen_flags.h"
@@ -162,13 +163,7 @@ class RedirectedTerminal : public TtyTerminal {
 
   void write(std::string_view bytes) override {
     write_all(STDOUT_FILENO, bytes);
-    // What stands on the last line so far: the prompt, when a name is asked.
-    const std::size_t line_end = bytes.rfind('\n');
-    if (line_end == std::string_view::npos) {
-      if (open_line_.size() < OPEN_LINE_LIMIT) open_line_.append(bytes.substr(0, OPEN_LINE_LIMIT));
-    } else {
-      open_line_.assign(bytes.substr(line_end + 1).substr(0, OPEN_LINE_LIMIT));
-    }
+    open_line_.follow(bytes);
   }
 
   void begin_line_input() override {
@@ -186,7 +181,7 @@ class RedirectedTerminal : public TtyTerminal {
     if (fd() < 0) return poll_read_byte(STDIN_FILENO, timeout_ms);
     // The prompt, written out before the first key is waited for.
     if (prompt_due_) {
-      write_all(fd(), open_line_);
+      write_all(fd(), open_line_.text());
       prompt_due_ = false;
     }
     return poll_read_byte(fd(), timeout_ms);
@@ -197,8 +192,7 @@ class RedirectedTerminal : public TtyTerminal {
   }
 
  private:
-  static constexpr std::size_t OPEN_LINE_LIMIT = 256;
-  std::string open_line_;
+  OpenLine open_line_;  // the prompt, when a name is asked
   bool prompt_due_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "host/break_flag.h"
+#include "host/open_line.h"
 #include "host/screen_flags.h"
 #include "host/terminal.h"
 #include "host/windows/console_control.h"
@@ -151,13 +152,7 @@ class RedirectedConsole : public ConsoleTerminal {
 
   void write(std::string_view bytes) override {
     write_all(::GetStdHandle(STD_OUTPUT_HANDLE), bytes);
-    // What stands on the last line so far: the prompt, when a name is asked.
-    const std::size_t line_end = bytes.rfind('\n');
-    if (line_end == std::string_view::npos) {
-      if (open_line_.size() < OPEN_LINE_LIMIT) open_line_.append(bytes.substr(0, OPEN_LINE_LIMIT));
-    } else {
-      open_line_.assign(bytes.substr(line_end + 1).substr(0, OPEN_LINE_LIMIT));
-    }
+    open_line_.follow(bytes);
   }
 
   void begin_line_input() override {
@@ -174,7 +169,7 @@ class RedirectedConsole : public ConsoleTerminal {
   int read_byte(int timeout_ms) override {
     // The prompt, written out before the first key is waited for.
     if (prompt_due_) {
-      ConsoleTerminal::write(open_line_);
+      ConsoleTerminal::write(open_line_.text());
       prompt_due_ = false;
     }
     const int byte = ConsoleTerminal::read_byte(timeout_ms);
@@ -183,7 +178,6 @@ class RedirectedConsole : public ConsoleTerminal {
   }
 
  private:
-  static constexpr std::size_t OPEN_LINE_LIMIT = 256;
 
   // The keys of the line as the console would echo them: text, a step back
   // and Enter; the sequences of other keys are not shown.
@@ -204,7 +198,7 @@ class RedirectedConsole : public ConsoleTerminal {
     }
   }
 
-  std::string open_line_;
+  OpenLine open_line_;  // the prompt, when a name is asked
   bool prompt_due_ = false;
   bool in_escape_ = false;
 };
