@@ -26,35 +26,56 @@ failures=0
 run_case() {
   local label=$1 input=$2 disk_name=$3 argument=${4:--} stdin=${5:-/dev/null}
   local language
+  # One side's run of the case, in a fresh folder: its status, streams and files.
+  run_side() {
+    local side=$1
+    local dir="$work/$side"
+    rm -rf "$dir" && mkdir -p "$dir"
+    if [ -n "$input" ]; then
+      mkdir -p "$(dirname "$dir/$disk_name")"
+      cp "$input" "$dir/$disk_name"
+    fi
+    local program=("$linux/upgrade_$language")
+    [ $side = windows ] && program=("$here/wine-run.sh" "$windows/upgrade_$language.exe")
+    [ "$argument" != - ] && program+=("$argument")
+    local status=0
+    (cd "$dir" && setsid -w "${program[@]}" <"$stdin" >"$work/$side.out" 2>"$work/$side.err") || status=$?
+    echo "$status" >"$work/$side.status"
+    # What the run left in its folder, and each file's bytes.
+    (cd "$dir" && find . -type f | sort | while read -r f; do echo "$f"; od -An -tx1 -v "$f"; done) \
+      >"$work/$side.files"
+  }
   for language in en de; do
-    local side
-    for side in linux windows; do
-      local dir="$work/$side"
-      rm -rf "$dir" && mkdir -p "$dir"
-      if [ -n "$input" ]; then
-        mkdir -p "$(dirname "$dir/$disk_name")"
-        cp "$input" "$dir/$disk_name"
-      fi
-      local program=("$linux/upgrade_$language")
-      [ $side = windows ] && program=("$here/wine-run.sh" "$windows/upgrade_$language.exe")
-      [ "$argument" != - ] && program+=("$argument")
-      local status=0
-      (cd "$dir" && setsid -w "${program[@]}" <"$stdin" >"$work/$side.out" 2>"$work/$side.err") || status=$?
-      echo "$status" >"$work/$side.status"
-      # What the run left in its folder, and each file's bytes.
-      (cd "$dir" && find . -type f | sort | while read -r f; do echo "$f"; od -An -tx1 -v "$f"; done) \
-        >"$work/$side.files"
-    done
+    run_side linux
+    run_side windows
     cases=$((cases + 1))
-    local what
-    for what in status out err files; do
-      if ! cmp -s "$work/linux.$what" "$work/windows.$what"; then
-        echo "DIFFERENT ($what): $label, upgrade_$language" >&2
-        diff <(head -c 2000 "$work/linux.$what") <(head -c 2000 "$work/windows.$what") | head -20 >&2 || true
-        failures=$((failures + 1))
-        break
-      fi
-    done
+    # A Wine that fails to start the program (seen once in many runs, under
+    # load: the status 1 of a refusal, and nothing written) is Wine's, not
+    # the program's: a case that differs is run once more, and counts only
+    # if it differs again. Both attempts are shown.
+    if ! same_results; then
+      echo "differed once: $label, upgrade_$language; standard error of the Windows run:" >&2
+      head -c 2000 "$work/windows.err" >&2 || true
+      run_side windows
+    fi
+    if ! same_results; then
+      local what
+      for what in status out err files; do
+        if ! cmp -s "$work/linux.$what" "$work/windows.$what"; then
+          echo "DIFFERENT ($what): $label, upgrade_$language" >&2
+          diff <(head -c 2000 "$work/linux.$what") <(head -c 2000 "$work/windows.$what") | head -20 >&2 || true
+        fi
+      done
+      failures=$((failures + 1))
+    fi
+  done
+}
+
+# Whether the two sides' results of the last case are the same.
+same_results() {
+  local what
+  for what in status out err files; do
+    cmp -s "$work/linux.$what" "$work/windows.$what" || return 1
   done
 }
 
