@@ -17,8 +17,6 @@ bool ConversionFiles::open_input(const host::FileName& name) {
 
 void ConversionFiles::find_output(const host::FileName& name) {
   output_ = file_system_.find_output(name, input_);
-  output_identity_ = output_.is_input ? std::nullopt : output_.identity;
-  output_stamp_ = output_.is_input ? std::nullopt : output_.stamp;
 }
 
 bool ConversionFiles::output_holds_dbase2() {
@@ -42,8 +40,6 @@ bool ConversionFiles::commit() {
   }
   if (file_system_.commit_output(output_) != 0) return false;
   output_.file = -1;
-  output_identity_ = output_.identity;
-  output_stamp_ = output_.stamp;
   return true;
 }
 

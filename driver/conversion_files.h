@@ -19,20 +19,16 @@ class ConversionFiles {
   bool open_input(const host::FileName& name);
   // Looks the output's name up once, beside the open input's folder or in a
   // target directory (`name` as host::NameKind::BESIDE or HOST): what it
-  // finds is what output_is_input(), output_identity() and create_output()
+  // finds is what output_is_input(), output_stamp() and create_output()
   // speak of.
   void find_output(const host::FileName& name);
   // Whether the output's name names the open input (the same name, a link
   // to it, or another spelling of it): creating the output would empty it.
   bool output_is_input() const { return output_.is_input; }
-  // The identity of the file the output's name names (a link followed):
-  // before create_output, of what is there now (nothing when nothing is);
-  // after commit, of the new output.
-  const std::optional<host::FileIdentity>& output_identity() const { return output_identity_; }
   // What the output's name itself holds (a link not followed), stamped so
   // that a file that reuses a number is another: before create_output, of
   // what is there now; after commit, of the new output.
-  const std::optional<host::NameStamp>& output_stamp() const { return output_stamp_; }
+  const std::optional<host::NameStamp>& output_stamp() const { return output_.stamp; }
   // Whether the name holds a dBase II table (a whole dBase II header, as an
   // input must have): the original of an earlier disk, which is never
   // replaced.
@@ -65,8 +61,6 @@ class ConversionFiles {
   host::FileSystem& file_system_;
   host::FileHandle input_ = -1;
   host::OutputName output_;  // its file until committed or abandoned
-  std::optional<host::FileIdentity> output_identity_;
-  std::optional<host::NameStamp> output_stamp_;
 };
 
 }  // namespace upgrade::driver

@@ -133,7 +133,6 @@ class FileRun {
   DryRunFileSystem dry_run_files_;  // what a dry run's conversion writes to
   engine::Conversion conversion_;
   int completed_status_ = 0;  // the status of a conversion done: 1 where its header could not be put right
-  std::size_t records_left_out_ = 0;
   std::string table_name_;
 };
 
